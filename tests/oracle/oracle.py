@@ -39,7 +39,8 @@ EXPECTED_TO_FAIL_UNTIL_MERGED = {
     # The low-pass stage at a rate's standard band: the hub adds the LP stage when f2 is not 0
     # and f2 < rate / 2.5, and a standard range R at rate 2.56 R always meets that; the code
     # drops it, so the top tenth of the lines reads 0.3 to 5.7 dB high.
-    "lp_at_standard_band": "low-pass stage dropped at the standard band (top tenth +0.3..+5.7 dB)",
+    "lp_at_standard_band": "low-pass stage dropped at the standard band (spectra: top tenth "
+                           "+0.3..+5.7 dB; envelope spectra: the carrier's stage)",
     # Overlap applies only in processing modes 0, 1 and 2; the code keys it on the averaging
     # mode, so triggered blocks of modes 3 and 4 share samples.
     "overlap_in_mode_3_4": "overlap keyed on the averaging mode in triggered modes 3/4",
@@ -443,6 +444,138 @@ def grid_zoom(cases):
 
 
 # ---------------------------------------------------------------------------------------
+# Envelope spectra
+
+
+def fir_decimate(x, rate_from, rate_to):
+    """The decimators of the rate path with the shipped taps: causal FIR, then every
+    factor-th sample from the first."""
+    for factor in rate_path(rate_from, rate_to):
+        x = np.convolve(x, fir_taps(factor))[:len(x)][::factor]
+    return x
+
+
+def band_stage_filter(name, key, x, gain=1.0):
+    from scipy.signal import sosfilt
+    _, c, gin, gout = choose_section(name, key)
+    sos = np.array(c).reshape(5, 6)
+    return sosfilt(sos, x * gin) * gout * gain
+
+
+def envelope_plan(d):
+    _, rate = standard_range(d["lowpass_env"])
+    _, env_rate = standard_range(d["range"])
+    env_f2 = float(env_rate)
+    if d["range"] != 0 and d["range"] != standard_range(env_rate / 2.56)[0]:
+        env_f2 = d["range"]
+    n = fft_samples_for_lines(d["lines"])
+    factor, order = unit_factor(d.get("unit", "g"))
+    return dict(rate=rate, env_rate=env_rate, env_f2=env_f2, n=n, count=d["lines"] + 1,
+                step=d["range"] / d["lines"], f1=d.get("highpass_env", 0.0), f2=d["lowpass_env"],
+                factor=factor, window=d.get("window", 0))
+
+
+def simulate_envelope(case, seconds):
+    """The envelope road sample by sample: the signal at the acquisition rate (the same
+    formula as the C++ side), the carrier's high- and low-pass stages, the peak hold with its
+    4.7 ms release, the decimators to the envelope rate and the envelope's low-pass stage."""
+    d, sig = case["def"], case["signal"]
+    p = envelope_plan(d)
+    rate = p["rate"]
+    t = np.arange(int(seconds * BASE_RATE)) / BASE_RATE
+    x = np.zeros(len(t))
+    for a, f, ph in sig["tones"]:
+        x += a * np.cos(2 * np.pi * np.mod(f * t, 1.0) + ph)
+    x = np.round(x / G_PER_CODE) * G_PER_CODE
+    x = fir_decimate(x, BASE_RATE, rate)
+    if p["f1"]:
+        x = band_stage_filter("HP.txt", float(np.float32(65536.0 / rate * p["f1"])), x)
+    if p["f2"] and p["f2"] < rate / 2.5:
+        x = band_stage_filter("LP.txt", float(np.float32(65536.0 / rate * p["f2"])), x)
+    decay = math.exp(-212.7659574468085 / rate)
+    y = np.empty(len(x))
+    level = 0.0
+    for i, v in enumerate(x.tolist()):
+        if v > level:
+            level = v
+        else:
+            level *= decay
+        y[i] = level
+    y = fir_decimate(y, rate, p["env_rate"])
+    if p["env_f2"] < p["env_rate"] / 2.5:
+        y = band_stage_filter("LP.txt", float(np.float32(65536.0 / p["env_rate"] * p["env_f2"])), y)
+    return p, y
+
+
+def check_envelope(case, res, rows):
+    """The stored spectrum against the spectra of the simulated envelope's blocks from every
+    start within a modulation period after the stages have settled."""
+    d = case["def"]
+    n_blocks_time = case["reading"] + 2
+    p0 = envelope_plan(d)
+    p, y = simulate_envelope(case, p0["n"] / p0["env_rate"] * n_blocks_time + 0.1)
+    n = p["n"]
+    w = window_weights(p["window"], n)
+    first = int(0.1 * p["env_rate"])
+    starts = np.linspace(first, len(y) - n - 1, 24).astype(int)
+    spectra = []
+    for s0 in starts:
+        z = np.fft.rfft(w * y[s0:s0 + n]) / n
+        a = np.abs(z[:p["count"]]) * p["factor"]
+        a[1:] *= math.sqrt(2.0)
+        spectra.append(a)
+    spectra = np.array(spectra)
+    amp = np.array(res["amplitude"])
+    tag = case["id"]
+    if len(amp) != p["count"]:
+        rows.append((tag + " line count", False, "%d lines stored, %d due" % (len(amp), p["count"])))
+        return
+    floor = 2e-5 * spectra.max()
+    lo = spectra.min(axis=0) * (1 - 2e-4) - floor
+    hi = spectra.max(axis=0) * (1 + 2e-4) + floor
+    bad = np.nonzero((amp < lo) | (amp > hi))[0]
+    fm = case["modulation"]
+    lines = [0] + [int(round(k * fm / p["step"])) for k in (1, 2)]
+    for i in lines:
+        rows.append(("%s line %d (%.5g Hz)" % (tag, i, i * p["step"]), i not in bad,
+                     "stored %.6g, due %.6g..%.6g (simulated envelope road, blocks from 24 starts; "
+                     "2e-4 + floor)" % (amp[i], lo[i], hi[i])))
+    others = [i for i in bad if i not in lines]
+    detail = ", ".join("%d: %.4g not in %.4g..%.4g" % (i, amp[i], lo[i], hi[i]) for i in others[:4])
+    rows.append(("%s other lines" % tag, not others,
+                 "%d of %d outside the simulated range%s" % (len(others), p["count"],
+                                                             (": " + detail) if detail else "")))
+
+
+def am_tones(a, fc, fm, m):
+    """a (1 + m cos(2 pi fm t)) cos(2 pi fc t) as three tones."""
+    return [[a, fc, 0.0], [a * m / 2, fc + fm, 0.0], [a * m / 2, fc - fm, 0.0]]
+
+
+def grid_envelope(cases):
+    # A carrier on whole samples of the acquisition rate (16 per period) modulated on a line,
+    # an envelope band below the standard band (its low-pass stage in every reading).
+    for rng, lines, fm, window, band in ((1600, 400, 100.0, 0, 20000.0), (800, 400, 62.5, 1, 12000.0),
+                                         (400, 800, 37.5, 4, 20000.0)):
+        d = dict(type=13, highpass_env=0.0, lowpass_env=band, highpass=0.0, range=rng, lines=lines,
+                 window=window)
+        p = envelope_plan(d)
+        block = p["n"] / p["env_rate"]
+        reading = int(math.ceil(0.15 / block)) + 1
+        cases.append({"id": "envelope band %g r%g l%d fm%g w%d" % (band, rng, lines, fm, window), "def": d,
+                      "signal": {"tones": am_tones(0.5, 4096.0, fm, 0.6)}, "modulation": fm,
+                      "reading": reading, "max_seconds": block * (reading + 2) + 5})
+    # The standard band of 25600 Hz: the carrier's low-pass stage changes what the peak hold
+    # sees (a carrier near the band's top by about 4 dB, one at 4096 Hz by 0.4 %).
+    for fc in (4096.0, 25400.0):
+        d = dict(type=13, highpass_env=0.0, lowpass_env=25600.0, highpass=0.0, range=1600, lines=400,
+                 window=0)
+        cases.append({"id": "lp_at_standard_band envelope band 25600 carrier %g" % fc, "def": d,
+                      "signal": {"tones": am_tones(0.5, fc, 100.0, 0.6)}, "modulation": 100.0,
+                      "reading": 2, "max_seconds": 10})
+
+
+# ---------------------------------------------------------------------------------------
 # Overall values
 
 
@@ -744,6 +877,7 @@ GRIDS = {
     "spectra_noise": (grid_spectra_noise, check_noise),
     "overall": (grid_overall, check_overall),
     "zoom": (grid_zoom, check_zoom),
+    "envelope": (grid_envelope, check_envelope),
     "engine": (grid_engine, check_engine),
     "triggered": (grid_triggered, check_engine),
 }

@@ -126,6 +126,17 @@ r6600::DataCellTypeParam definition_of(const Json::Value& d) {
         s->specAvgEx = static_cast<r6600::SpecAveragingTypesEx>(d.get("averaging", 0).asInt());
         s->zoomSpectrum = d.get("zoom", false).asBool();
         s->centerFreq = d.get("centre", 6400.0).asFloat();
+    } else if (def.type == r6600::DataTypeDemodSpec) {
+        auto* s = def.GetSettings<r6600::DemodSpectrumSettings>();
+        s->highpassEnv = d.get("highpass_env", 0.0).asFloat();
+        s->lowpassEnv = d["lowpass_env"].asFloat();
+        s->highpass = d.get("highpass", 0.0).asFloat();
+        s->range = d["range"].asFloat();
+        s->lines = d["lines"].asInt();
+        s->numAvg = d.get("averages", 1).asUInt();
+        s->channel = 0;
+        s->unit = unit_of(d.get("unit", "g").asString());
+        s->window.type = static_cast<r6600::TimeWindowType>(d.get("window", 0).asInt());
     } else if (def.type == r6600::DataTypeWideband) {
         auto* s = def.GetSettings<r6600::OverallSettings>();
         s->detectType = static_cast<r6600::DetectTypes>(d["detection"].asInt());
@@ -317,7 +328,7 @@ TEST_P(OracleRoad, StoredValuesAgreeWithTheWorkedOutNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(Families, OracleRoad,
                          ::testing::Values("spectra", "spectra_low", "spectra_units", "spectra_noise",
-                                           "overall", "triggered", "zoom"),
+                                           "overall", "triggered", "zoom", "envelope"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });
