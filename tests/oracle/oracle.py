@@ -44,11 +44,6 @@ EXPECTED_TO_FAIL_UNTIL_MERGED = {
     # Overlap applies only in processing modes 0, 1 and 2; the code keys it on the averaging
     # mode, so triggered blocks of modes 3 and 4 share samples.
     "overlap_in_mode_3_4": "overlap keyed on the averaging mode in triggered modes 3/4",
-    # Found by this check: above mode 2 every block of a reading waits for its own trigger.
-    # Through the processors alone it does (the "road level trigger" rows); through the
-    # engine's device only the first block of a reading does, the others continue the stream.
-    "engine_blocks_wait_for_trigger": "engine, mode 3: blocks after a reading's first do not wait "
-                                      "for their own trigger",
 }
 
 # ---------------------------------------------------------------------------------------
@@ -850,7 +845,7 @@ def grid_engine(cases):
                 overlap=50, **spec)
     # A tone between lines: blocks that start at the trigger have one magnitude; a block
     # whose first half is the last block's tail has a phase jump in its middle.
-    engine_case(cases, "engine_blocks_wait_for_trigger engine level trigger ov0 between lines", [(0.5, 301.3)], mode=3, level=0.1,
+    engine_case(cases, "engine level trigger ov0 between lines", [(0.5, 301.3)], mode=3, level=0.1,
                 overlap=0, **spec)
     engine_case(cases, "overlap_in_mode_3_4 engine level trigger ov50 between lines", [(0.5, 301.3)],
                 mode=3, level=0.1, overlap=50, **spec)

@@ -355,12 +355,6 @@ class OracleEngine : public engine_test::EngineTest,
         sensor.sensitivity = static_cast<float>(kSensitivityMv);
         ::instrument().SetInputRecord(0, &sensor);
         ::instrument().GetModule(0)->setup.acSensors[0] = sensor;
-        const int32_t mode = c.get("mode", 0).asInt();
-        if (mode == 3)
-            ::instrument().SetModuleTrigger(c["level"].asFloat(), 0);
-        else
-            ::instrument().SetModulesTriggerMode(mode);
-
         r6600::ProjectItem item;
         item.body.nodeType = r6600::NodeMeasurement;
         item.id = 7;
@@ -374,7 +368,14 @@ class OracleEngine : public engine_test::EngineTest,
             out["error"] = "engine init";
             return out;
         }
+        // The run-time settings, as the screens give them after the engine's Init has taken
+        // the modules' board settings: readings repeated, the case's trigger mode.
         ::instrument().SetModulesStartMode(1);
+        const int32_t mode = c.get("mode", 0).asInt();
+        if (mode == 3)
+            ::instrument().SetModuleTrigger(c["level"].asFloat(), 0);
+        else
+            ::instrument().SetModulesTriggerMode(mode);
         if (!engine.AddMeasurement(buffer.get(), all, code, errors, warnings) ||
             !engine.EndInitialisation(errors, false) || engine.GetProcessors().size() != 1) {
             out["error"] = "add measurement " + std::to_string(code);
