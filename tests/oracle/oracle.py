@@ -571,6 +571,113 @@ def grid_envelope(cases):
 
 
 # ---------------------------------------------------------------------------------------
+# Octave and fractional-octave bands
+
+OCTAVE_RANGES = {0: (65536, 11), 1: (4096, 11), 2: (8192, 11), 3: (16384, 11), 4: (32768, 11),
+                 5: (2048, 10), 6: (1024, 9), 7: (512, 8), 8: (256, 7)}
+TOP_OCTAVE = {1: [16000.0], 3: [20158.7, 16000.0, 12699.2]}
+
+
+def octave_centres(rate, b, total):
+    """Centres of every band, ascending: the top octave's list, halved per octave, and for a
+    rate below 65536 halved once more per halving of the rate."""
+    top = list(TOP_OCTAVE[b])
+    while rate < 65536:
+        top = [f / 2 for f in top]
+        rate *= 2
+    out = [0.0] * total
+    i = total - 1
+    while i >= 0:
+        for f in top:
+            if i < 0:
+                break
+            out[i] = f
+            i -= 1
+        top = [f / 2 for f in top]
+    return out
+
+
+def weighting_factor(w, f):
+    """The A, B, C or D weighting's linear factor at f (1 for any other code)."""
+    f2 = f * f
+    if w == 1:
+        r, off = 12200 ** 2 * f2 * f2 / ((f2 + 20.6 ** 2) * math.sqrt((f2 + 107.7 ** 2) * (f2 + 737.9 ** 2))
+                                        * (f2 + 12200 ** 2)), 2.0
+    elif w == 2:
+        r, off = 12200 ** 2 * f2 * f / ((f2 + 20.6 ** 2) * math.sqrt(f2 + 158.5 ** 2) * (f2 + 12200 ** 2)), 0.17
+    elif w == 3:
+        r, off = 12200 ** 2 * f2 / ((f2 + 20.6 ** 2) * (f2 + 12200 ** 2)), 0.06
+    elif w == 4:
+        h = ((1037918.48 - f2) ** 2 + 1080768.16 * f2) / ((9837328 - f2) ** 2 + 11723776 * f2)
+        r, off = f / 6.8966888496476e-5 * math.sqrt(h / ((f2 + 79919.29) * (f2 + 1345600))), 0.0
+    else:
+        return 1.0
+    return 10 ** ((20 * math.log10(r) + off) / 20)
+
+
+def check_octave(case, res, rows):
+    """A tone at a band's centre: that band holds its RMS (unit gain at the centre, the
+    halving FIRs of the octaves below the top as shipped) within 1 % for the band-pass
+    design, which is the implementer's, plus the RMS of a tone over the band's few samples
+    per bank block; the total is that band's level and the neighbours' leakage."""
+    d, sig = case["def"], case["signal"]
+    rate, octaves = OCTAVE_RANGES[d["octave_range"]]
+    b = {0: 1, 1: 3, 2: 12, 3: 24}[d["resolution"]]
+    count = b * octaves
+    bands = np.array(res["bands"])
+    tag = case["id"]
+    if len(bands) != count:
+        rows.append((tag + " band count", False, "%d bands stored, %d due" % (len(bands), count)))
+        return
+    centres = octave_centres(rate, b, count)
+    factor, _ = unit_factor(d.get("unit", "g"))
+    a, f, _ = sig["tones"][0]
+    j = int(np.argmin(np.abs(np.log(np.array(centres) / f))))
+    octave_down = (count - 1 - j) // b
+    g = abs(chain_response([f], rate, 0.0, 0.0, 0)[0][0])  # the hub's decimators to the bank's rate
+    r = rate
+    for _ in range(octave_down):
+        g *= abs(np.polyval(fir_taps(2)[::-1], np.exp(-2j * np.pi * f / r)))
+        r //= 2
+    # The bank block: max(2^(octaves - 1), the samples of one cycle at the rate).
+    block = max(2 ** (octaves - 1), 2048 * rate // BASE_RATE)
+    n = block // 2 ** octave_down
+    wobble = 1.0 / (n * abs(math.sin(2 * np.pi * f / r)))
+    due = a / math.sqrt(2) * g * factor
+    weight = weighting_factor(d.get("weighting", 0), centres[j])
+    lo, hi = due * weight * (0.99 - wobble), due * weight * (1.01 + wobble)
+    rows.append(("%s band %d (%.5g Hz)" % (tag, j, centres[j]), lo <= bands[j] <= hi,
+                 "stored %.6g, due %.6g..%.6g (unit gain at the centre: 1 %% for the design; %.2g for "
+                 "the tone's RMS over %d samples)" % (bands[j], lo, hi, wobble, n)))
+    total, weighted = res["totals"][0], res["totals"][1]
+    unweighted_band = bands[j] / weight
+    rows.append(("%s total" % tag, unweighted_band * 0.9999 <= total <= unweighted_band * 1.02,
+                 "total %.6g against the tone's unweighted band %.6g (neighbours a band away are "
+                 "30 dB down for a tenth-order band-pass: up to 2 %%)" % (total, unweighted_band)))
+    if d.get("weighting", 0):
+        rows.append(("%s weighted total" % tag, bands[j] * 0.9999 <= weighted <= bands[j] * 1.02,
+                     "weighted total %.6g against the tone's weighted band %.6g (weight %.5f at "
+                     "%.5g Hz)" % (weighted, bands[j], weight, centres[j])))
+
+
+def grid_octave(cases):
+    for resolution, b in ((0, 1), (1, 3)):
+        for code in (0, 3):
+            rate, octaves = OCTAVE_RANGES[code]
+            centres = octave_centres(rate, b, b * octaves)
+            for j in (len(centres) - 1, len(centres) - 2 - b, len(centres) - 1 - 4 * b):
+                cases.append({"id": "octave 1/%d range %d tone %.5g Hz" % (b, code, centres[j]),
+                              "def": dict(type=19, resolution=resolution, octave_range=code, unit="g"),
+                              "signal": {"tones": [[1.0, centres[j], 0.0]]}, "reading": 4,
+                              "max_seconds": 20})
+    # Frequency weightings: the stored bands are weighted, the first total is not.
+    for weighting, f in ((1, 125.0), (2, 4000.0), (3, 31.25), (4, 8000.0)):
+        cases.append({"id": "octave 1/1 range 0 weighting %d tone %g Hz" % (weighting, f),
+                      "def": dict(type=19, resolution=0, octave_range=0, unit="g", weighting=weighting),
+                      "signal": {"tones": [[1.0, f, 0.0]]}, "reading": 4, "max_seconds": 20})
+
+
+# ---------------------------------------------------------------------------------------
 # Overall values
 
 
@@ -873,6 +980,7 @@ GRIDS = {
     "overall": (grid_overall, check_overall),
     "zoom": (grid_zoom, check_zoom),
     "envelope": (grid_envelope, check_envelope),
+    "octave": (grid_octave, check_octave),
     "engine": (grid_engine, check_engine),
     "triggered": (grid_triggered, check_engine),
 }

@@ -30,6 +30,7 @@
 #include "processors/data_processor.h"
 #include "processors/processor_factory.h"
 #include "storage/data_buffer.h"
+#include "storage/data_buffer_octave.h"
 #include "storage/data_buffer_spec.h"
 #include "storage/data_buffer_static.h"
 #include "support/test_device.h"
@@ -137,6 +138,14 @@ r6600::DataCellTypeParam definition_of(const Json::Value& d) {
         s->channel = 0;
         s->unit = unit_of(d.get("unit", "g").asString());
         s->window.type = static_cast<r6600::TimeWindowType>(d.get("window", 0).asInt());
+    } else if (def.type == r6600::DataTypeOctaveSpectrum) {
+        auto* s = def.GetSettings<r6600::OctaveSettings>();
+        s->channel = 0;
+        s->octResolution = static_cast<r6600::OctResolutions>(d["resolution"].asInt());
+        s->octRange = static_cast<r6600::OctRanges>(d["octave_range"].asInt());
+        s->octWeighting = static_cast<r6600::OctWeightings>(d.get("weighting", 0).asInt());
+        s->numAvg = d.get("averages", 1).asUInt();
+        s->unit = unit_of(d.get("unit", "g").asString());
     } else if (def.type == r6600::DataTypeWideband) {
         auto* s = def.GetSettings<r6600::OverallSettings>();
         s->detectType = static_cast<r6600::DetectTypes>(d["detection"].asInt());
@@ -234,6 +243,15 @@ class OracleRoad : public test::DeviceTest, public ::testing::WithParamInterface
             }
             if (auto* value = dynamic_cast<r6600::DataBufferStatic*>(buffer.get()))
                 out["value"] = value->value;
+            if (auto* octave = dynamic_cast<r6600::DataBufferOctave*>(buffer.get())) {
+                Json::Value bands(Json::arrayValue), totals(Json::arrayValue);
+                for (int32_t i = 0; i < header.GetDataLength(); ++i)
+                    bands.append(octave->GetBands()[i]);
+                for (int32_t k = 0; k < 3; ++k)
+                    totals.append(octave->GetLeading(k));
+                out["bands"] = bands;
+                out["totals"] = totals;
+            }
             return true;
         });
 
@@ -328,7 +346,8 @@ TEST_P(OracleRoad, StoredValuesAgreeWithTheWorkedOutNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(Families, OracleRoad,
                          ::testing::Values("spectra", "spectra_low", "spectra_units", "spectra_noise",
-                                           "overall", "triggered", "zoom", "envelope"),
+                                           "overall", "triggered", "zoom", "envelope",
+                                           "octave"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });
