@@ -678,6 +678,75 @@ def grid_octave(cases):
 
 
 # ---------------------------------------------------------------------------------------
+# Frequency response
+
+
+def check_fresp(case, res, rows):
+    """Channel 2 is channel 1's tones with a gain and a phase per tone; both channels take the
+    same path through the hub, so at a tone's line H1 = H2 = Hv = the gain, the phase is the
+    tone's phase difference (negated under the instrument's phase-sign option), the coherence
+    is 1; the amplitude spectra are the tones' RMS through the window and the path. Tones on
+    lines with a Hann window: the neighbours' and the images' leakage stays below 1e-6."""
+    d = case["def"]
+    tag = case["id"]
+    _, rate = standard_range(d["range"])
+    n = fft_samples_for_lines(d["lines"])
+    step = rate / n
+    count = d["lines"] + 1
+    # The stored real and imaginary parts are the magnitude (or amplitude) and the phase.
+    re_, im_ = np.array(res["re"]), np.array(res["im"])
+    mag = np.hypot(re_, im_)
+    res = dict(res, phase=np.degrees(np.arctan2(im_, re_)))
+    if len(mag) != count:
+        rows.append((tag + " line count", False, "%d lines stored, %d due" % (len(mag), count)))
+        return
+    sign = -1.0 if res.get("phase_sign") else 1.0
+    w = window_weights(d.get("window", 0), n)
+    w2 = window_weights(d.get("window2", 0), n)
+    for (a, f, ph), (b, _, ph2) in zip(case["signal"]["tones"], case["signal2"]["tones"]):
+        k = int(round(f / step))
+        g = abs(chain_response([f], rate, 0.0, 0.0, 0)[0][0])
+        gain = b / a * abs(kernel(w2, [0.0])[0]) / abs(kernel(w, [0.0])[0])
+        ax = a / math.sqrt(2) * g * abs(kernel(w, [0.0])[0])
+        ay = b / math.sqrt(2) * g * abs(kernel(w2, [0.0])[0])
+        due_mag = ay if d.get("result", 0) == 3 else gain
+        due_phase = sign * math.degrees(ph2 - ph)
+        due_phase = (due_phase + 180) % 360 - 180
+        checks = [("magnitude", mag[k], due_mag, 1e-4 * due_mag),
+                  ("phase", res["phase"][k], due_phase, 0.01),
+                  ("coherence", res["coherence"][k], 1.0, 1e-6),
+                  ("amplitude x", res["amplitude_x"][k], ax, 1e-4 * ax),
+                  ("amplitude y", res["amplitude_y"][k], ay, 1e-4 * ay)]
+        if d.get("result", 0) == 3:
+            # That kind's buffer keeps one amplitude spectrum column; the response's amplitude
+            # is its magnitude column, checked above.
+            checks.pop()
+        for name, got, due, tol in checks:
+            diff = got - due
+            if name == "phase":
+                diff = (diff + 180) % 360 - 180
+            rows.append(("%s line %d %s" % (tag, k, name), abs(diff) <= tol,
+                         "stored %.7g, due %.7g +- %.2g" % (got, due, tol)))
+    rows.append(("%s line 0" % tag, mag[0] == 0 and res["coherence"][0] == 0,
+                 "DC removed: magnitude %g, coherence %g" % (mag[0], res["coherence"][0])))
+
+
+def grid_fresp(cases):
+    for rng, lines, result, window, window2 in ((1600, 400, 0, 0, 0), (3200, 800, 1, 0, 0),
+                                                (800, 800, 2, 0, 0), (1600, 400, 3, 0, 0),
+                                                (1600, 400, 0, 1, 0)):
+        _, rate = standard_range(rng)
+        step = rate / fft_samples_for_lines(lines)
+        f1, f2 = 37 * step, 211 * step
+        d = dict(type=11, range=rng, lines=lines, result=result, window=window, window2=window2,
+                 averages=2)
+        cases.append({"id": "fresp r%g l%d kind %d w%d/%d" % (rng, lines, result, window, window2),
+                      "def": d, "signal": {"tones": [[0.5, f1, 0.2], [0.3, f2, 1.0]]},
+                      "signal2": {"tones": [[1.0, f1, 0.2 + 0.7], [0.15, f2, 1.0 - 2.0]]},
+                      "reading": 2, "max_seconds": 30})
+
+
+# ---------------------------------------------------------------------------------------
 # Overall values
 
 
@@ -981,6 +1050,7 @@ GRIDS = {
     "zoom": (grid_zoom, check_zoom),
     "envelope": (grid_envelope, check_envelope),
     "octave": (grid_octave, check_octave),
+    "fresp": (grid_fresp, check_fresp),
     "engine": (grid_engine, check_engine),
     "triggered": (grid_triggered, check_engine),
 }

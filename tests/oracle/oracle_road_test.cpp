@@ -24,12 +24,14 @@
 #include "core/ac_sensor_settings.h"
 #include "core/data_type_codes.h"
 #include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "params/data_cell_type_param.h"
 #include "params/project_item.h"
 #include "processor_rig.h"
 #include "processors/data_processor.h"
 #include "processors/processor_factory.h"
 #include "storage/data_buffer.h"
+#include "storage/data_buffer_fresp.h"
 #include "storage/data_buffer_octave.h"
 #include "storage/data_buffer_spec.h"
 #include "storage/data_buffer_static.h"
@@ -146,6 +148,16 @@ r6600::DataCellTypeParam definition_of(const Json::Value& d) {
         s->octWeighting = static_cast<r6600::OctWeightings>(d.get("weighting", 0).asInt());
         s->numAvg = d.get("averages", 1).asUInt();
         s->unit = unit_of(d.get("unit", "g").asString());
+    } else if (def.type == r6600::DataTypeFresp) {
+        auto* s = def.GetSettings<r6600::FrespSettings>();
+        s->channel = 0;
+        s->channel2 = 1;
+        s->range = d["range"].asFloat();
+        s->lines = d["lines"].asInt();
+        s->numAvg = d.get("averages", 1).asUInt();
+        s->frespResult = static_cast<r6600::FrespResult>(d.get("result", 0).asInt());
+        s->window.type = static_cast<r6600::TimeWindowType>(d.get("window", 0).asInt());
+        s->window2.type = static_cast<r6600::TimeWindowType>(d.get("window2", 0).asInt());
     } else if (def.type == r6600::DataTypeWideband) {
         auto* s = def.GetSettings<r6600::OverallSettings>();
         s->detectType = static_cast<r6600::DetectTypes>(d["detection"].asInt());
@@ -243,6 +255,20 @@ class OracleRoad : public test::DeviceTest, public ::testing::WithParamInterface
             }
             if (auto* value = dynamic_cast<r6600::DataBufferStatic*>(buffer.get()))
                 out["value"] = value->value;
+            if (auto* fresp = dynamic_cast<r6600::DataBufferFresp*>(buffer.get())) {
+                const auto column = [](const std::vector<double>& v) {
+                    Json::Value a(Json::arrayValue);
+                    for (double x : v)
+                        a.append(x);
+                    return a;
+                };
+                out["re"] = column(fresp->GetReGroup().GetPacketSamples(0));
+                out["im"] = column(fresp->GetImGroup().GetPacketSamples(0));
+                out["coherence"] = column(fresp->GetCohGroup().GetPacketSamples(0));
+                out["amplitude_x"] = column(fresp->GetAmplInGroup()->GetPacketSamples(0));
+                out["amplitude_y"] = column(fresp->GetAmplOutGroup()->GetPacketSamples(0));
+                out["phase_sign"] = InstrumentGlobals::GetPhaseSignFlag();
+            }
             if (auto* octave = dynamic_cast<r6600::DataBufferOctave*>(buffer.get())) {
                 Json::Value bands(Json::arrayValue), totals(Json::arrayValue);
                 for (int32_t i = 0; i < header.GetDataLength(); ++i)
@@ -256,18 +282,22 @@ class OracleRoad : public test::DeviceTest, public ::testing::WithParamInterface
         });
 
         const double rate = c.get("source_rate", 65536).asDouble();
+        // Input 0 and, for two-channel cases, input 1.
         const InputSignal input0 = InputSignal::From(c["signal"]);
+        const bool two = c.isMember("signal2");
+        const InputSignal input1 = two ? InputSignal::From(c["signal2"]) : InputSignal{};
         const double codesPerUnit = kSensitivityMv / 1000.0 / kVoltsPerCode;
         test::ScriptedSource::Script script;
         script.rate = static_cast<int32_t>(rate);
-        script.acEnabled = {1, 0, 0, 0};
+        script.acEnabled = {1, static_cast<uint8_t>(two ? 1 : 0), 0, 0};
         script.blockLength8 = 256;
-        script.codes = [input0, rate, codesPerUnit](int64_t first, int32_t channel, int32_t* codes,
-                                                    int32_t count) {
+        script.codes = [input0, input1, rate, codesPerUnit](int64_t first, int32_t channel,
+                                                            int32_t* codes, int32_t count) {
+            const InputSignal* input = channel == 0 ? &input0 : channel == 1 ? &input1 : nullptr;
             for (int32_t i = 0; i < count; ++i)
-                codes[i] = channel == 0 ? static_cast<int32_t>(std::lround(
-                                              input0.At(first + i, rate) * codesPerUnit))
-                                        : 0;
+                codes[i] = input != nullptr ? static_cast<int32_t>(std::lround(
+                                                  input->At(first + i, rate) * codesPerUnit))
+                                            : 0;
         };
         auto source = std::make_unique<test::ScriptedSource>(script);
         if (!source->Init(module) || !source->Setup()) {
@@ -347,7 +377,7 @@ TEST_P(OracleRoad, StoredValuesAgreeWithTheWorkedOutNumbers) {
 INSTANTIATE_TEST_SUITE_P(Families, OracleRoad,
                          ::testing::Values("spectra", "spectra_low", "spectra_units", "spectra_noise",
                                            "overall", "triggered", "zoom", "envelope",
-                                           "octave"),
+                                           "octave", "fresp"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });
