@@ -747,6 +747,92 @@ def grid_fresp(cases):
 
 
 # ---------------------------------------------------------------------------------------
+# Cepstra
+
+
+def cepstrum_codes(case, folder):
+    """Seeded white noise as codes (written for the C++ side to play round), long enough that
+    it does not wrap before the reading."""
+    rng = np.random.default_rng(case["seed"])
+    n = case["samples"]
+    codes = np.zeros((n, 4), dtype="<i4")
+    codes[:, 0] = np.round(rng.normal(0, case["sigma"] / G_PER_CODE, n))
+    sub = os.path.join(folder, "case%d" % case["index"])
+    os.makedirs(sub, exist_ok=True)
+    codes.tofile(os.path.join(sub, "codes.bin"))
+    case["codes_dir"] = sub
+
+
+def simulate_road(codes, d, base=BASE_RATE):
+    """A channel's codes through the hub's main path: the decimators (shipped taps, phase 0
+    from the first sample), the high-pass and the low-pass stage of the request."""
+    x = codes.astype(float) * G_PER_CODE
+    _, rate = standard_range(d["range"])
+    x = fir_decimate(x, base, rate)
+    factor, order = unit_factor(d.get("unit", "g"))
+    f1 = d.get("highpass", 0.0)
+    if order:
+        f1 = min(max(f1, 1.0), 12800.0)
+    if f1 or order:
+        name = {0: "HP.txt", 1: "IHP.txt", 2: "IIHP.txt"}[order]
+        x = band_stage_filter(name, float(np.float32(65536.0 / rate * f1)), x,
+                              (65536.0 / rate) ** order)
+    f2 = d["range"]
+    if f2 and f2 < rate / 2.5:
+        x = band_stage_filter("LP.txt", float(np.float32(65536.0 / rate * f2)), x)
+    return x, rate, factor
+
+
+def check_cepstrum(case, res, rows):
+    """The cepstrum of the same noise through the simulated road: window x unit factor,
+    complex transform / N, magnitudes, decimal logarithm, inverse transform, quefrency 0
+    replaced by quefrency 1. The block's start is not known: every start of the simulated
+    stream is tried and the nearest must agree within 1e-6 of the largest value."""
+    d = case["def"]
+    codes = np.fromfile(os.path.join(case["codes_dir"], "codes.bin"), dtype="<i4").reshape(-1, 4)[:, 0]
+    x, rate, factor = simulate_road(codes, d)
+    n = fft_samples_for_lines(d["lines"])
+    count = n // 2
+    stored = np.array(res["cepstrum"])
+    tag = case["id"]
+    if len(stored) != count:
+        rows.append((tag + " length", False, "%d values stored, %d due" % (len(stored), count)))
+        return
+    w = window_weights(d.get("window", 0), n) * factor
+    starts = np.arange(0, len(x) - n)
+    blocks = np.lib.stride_tricks.sliding_window_view(x, n)[starts] * w
+    mag = np.abs(np.fft.fft(blocks, axis=1) / n)
+    logs = np.log10(np.where(mag > 0, mag, 1e-6))
+    ceps = np.fft.ifft(logs, axis=1) * n
+    ceps[:, 0] = ceps[:, 1]
+    cands = np.abs(ceps[:, :count])
+    err = np.max(np.abs(cands - stored), axis=1)
+    best = int(np.argmin(err))
+    scale = np.max(np.abs(stored))
+    rows.append(("%s cepstrum" % tag, err[best] <= 1e-6 * scale,
+                 "nearest simulated block (start %d of %d) differs by %.3g, largest value %.4g "
+                 "(1e-6 of it allowed: the same arithmetic on the same codes)"
+                 % (best, len(starts), err[best], scale)))
+    rows.append(("%s quefrency 0" % tag, stored[0] == stored[1],
+                 "quefrency 0 %.6g, quefrency 1 %.6g" % (stored[0], stored[1])))
+
+
+def grid_cepstrum(cases):
+    # A cepstrum's range is a standard one, so every cepstrum meets the low-pass stage at the
+    # standard band, which today's code drops (without that stage the simulated road
+    # reproduces its cepstra to 2e-11): all these rows wait for that fix.
+    for rng, lines, window in ((1600, 400, 0), (3200, 800, 1), (400, 400, 4)):
+        _, rate = standard_range(rng)
+        n = fft_samples_for_lines(lines)
+        reading = 3
+        samples = (reading + 2) * n * BASE_RATE // rate
+        cases.append({"id": "lp_at_standard_band cepstrum r%g l%d w%d" % (rng, lines, window),
+                      "def": dict(type=22, range=rng, lines=lines, window=window, highpass=0.0, unit="g"),
+                      "signal": {"tones": []}, "seed": 3 + len(cases), "sigma": 0.3, "samples": samples,
+                      "reading": reading, "max_seconds": 30})
+
+
+# ---------------------------------------------------------------------------------------
 # Overall values
 
 
@@ -1051,6 +1137,7 @@ GRIDS = {
     "envelope": (grid_envelope, check_envelope),
     "octave": (grid_octave, check_octave),
     "fresp": (grid_fresp, check_fresp),
+    "cepstrum": (grid_cepstrum, check_cepstrum),
     "engine": (grid_engine, check_engine),
     "triggered": (grid_triggered, check_engine),
 }
@@ -1062,9 +1149,16 @@ def main():
     if what == "grid":
         cases = []
         make(cases)
+        for i, case in enumerate(cases):
+            if "sigma" in case:
+                case["index"] = i
+                cepstrum_codes(case, folder)
         with open(os.path.join(folder, "cases.json"), "w") as f:
             json.dump(cases, f)
         return 0
+    if os.environ.get("ORACLE_KEEP"):
+        import shutil
+        shutil.copytree(folder, os.path.join(os.environ["ORACLE_KEEP"], family), dirs_exist_ok=True)
     with open(os.path.join(folder, "cases.json")) as f:
         cases = json.load(f)
     with open(os.path.join(folder, "results.json")) as f:

@@ -31,12 +31,14 @@
 #include "processors/data_processor.h"
 #include "processors/processor_factory.h"
 #include "storage/data_buffer.h"
+#include "storage/data_buffer_ceps.h"
 #include "storage/data_buffer_fresp.h"
 #include "storage/data_buffer_octave.h"
 #include "storage/data_buffer_spec.h"
 #include "storage/data_buffer_static.h"
 #include "support/test_device.h"
 #include "support/test_support.h"
+#include "waveform_road.h"
 
 namespace {
 
@@ -158,6 +160,15 @@ r6600::DataCellTypeParam definition_of(const Json::Value& d) {
         s->frespResult = static_cast<r6600::FrespResult>(d.get("result", 0).asInt());
         s->window.type = static_cast<r6600::TimeWindowType>(d.get("window", 0).asInt());
         s->window2.type = static_cast<r6600::TimeWindowType>(d.get("window2", 0).asInt());
+    } else if (def.type == r6600::DataTypeCepstrum) {
+        auto* s = def.GetSettings<r6600::CepstrumSettings>();
+        s->highpass = d.get("highpass", 0.0).asFloat();
+        s->range = d["range"].asFloat();
+        s->lines = d["lines"].asInt();
+        s->numAvg = d.get("averages", 1).asUInt();
+        s->channel = 0;
+        s->unit = unit_of(d.get("unit", "g").asString());
+        s->window.type = static_cast<r6600::TimeWindowType>(d.get("window", 0).asInt());
     } else if (def.type == r6600::DataTypeWideband) {
         auto* s = def.GetSettings<r6600::OverallSettings>();
         s->detectType = static_cast<r6600::DetectTypes>(d["detection"].asInt());
@@ -269,6 +280,12 @@ class OracleRoad : public test::DeviceTest, public ::testing::WithParamInterface
                 out["amplitude_y"] = column(fresp->GetAmplOutGroup()->GetPacketSamples(0));
                 out["phase_sign"] = InstrumentGlobals::GetPhaseSignFlag();
             }
+            if (auto* ceps = dynamic_cast<r6600::DataBufferCeps*>(buffer.get())) {
+                Json::Value values(Json::arrayValue);
+                for (int32_t i = 0; i < header.GetDataLength(); ++i)
+                    values.append(ceps->values[static_cast<std::size_t>(i)]);
+                out["cepstrum"] = values;
+            }
             if (auto* octave = dynamic_cast<r6600::DataBufferOctave*>(buffer.get())) {
                 Json::Value bands(Json::arrayValue), totals(Json::arrayValue);
                 for (int32_t i = 0; i < header.GetDataLength(); ++i)
@@ -299,6 +316,15 @@ class OracleRoad : public test::DeviceTest, public ::testing::WithParamInterface
                                                   input->At(first + i, rate) * codesPerUnit))
                                             : 0;
         };
+        // Or the codes python wrote (n x 4 int32, sample-major), played round.
+        if (c.isMember("codes_dir")) {
+            const auto played = std::make_shared<const test::PlayedSignal>(
+                test::PlayedSignal::Load(test::fs::path(c["codes_dir"].asString())));
+            script.codes = [played](int64_t first, int32_t channel, int32_t* codes, int32_t count) {
+                for (int32_t i = 0; i < count; ++i)
+                    codes[i] = played->Code(first + i, channel);
+            };
+        }
         auto source = std::make_unique<test::ScriptedSource>(script);
         if (!source->Init(module) || !source->Setup()) {
             out["error"] = "source";
@@ -377,7 +403,7 @@ TEST_P(OracleRoad, StoredValuesAgreeWithTheWorkedOutNumbers) {
 INSTANTIATE_TEST_SUITE_P(Families, OracleRoad,
                          ::testing::Values("spectra", "spectra_low", "spectra_units", "spectra_noise",
                                            "overall", "triggered", "zoom", "envelope",
-                                           "octave", "fresp"),
+                                           "octave", "fresp", "cepstrum"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });
