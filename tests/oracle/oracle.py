@@ -226,7 +226,9 @@ def spectrum_plan(d):
     """Rate, block length, line count, step, request corners and unit of a spectrum cell."""
     rng, rate = standard_range(d["range"])
     n = fft_samples_for_lines(d["lines"])
-    count = min(d["lines"], n // 2 - 1) + 1
+    # In the 196608 Hz mode the lines run in steps of rate / N up to the range.
+    b = math.trunc(d["range"] / (rate / n)) if d["range"] > 25600 else d["lines"]
+    count = min(b, n // 2 - 1) + 1
     factor, order = unit_factor(d.get("unit", "g"))
     return dict(rate=rate, n=n, count=count, step=rate / n, f1=d.get("highpass", 0.0),
                 f2=d["range"] if d["range"] != 0 else rate, factor=factor, order=order,
@@ -938,6 +940,24 @@ def grid_spectra(cases):
                       tones=[(1.0, high, 0.0)], range=rng, lines=lines, window=0)
 
 
+def grid_high_rate(cases):
+    # The 196608 Hz mode: the 90000 Hz range without decimation (no low-pass: 90000 is above
+    # the rate / 2.5), and lower ranges reached through a decimator by 3 (130 taps) first.
+    for rng, lines in ((90000, 3200), (90000, 800), (25600, 1600), (3200, 800)):
+        _, rate = standard_range(rng)
+        step = rate / fft_samples_for_lines(lines)
+        tones = [(1.0, round(0.23 * rng / step) * step, 0.0), (0.3, (round(0.57 * rng / step) + 0.5) * step, 1.0)]
+        for window in (0, 4):
+            spectrum_case(cases, "spec 196608 r%g l%d w%d" % (rng, lines, window), tones=tones,
+                          range=rng, lines=lines, window=window)
+            cases[-1].update(source_rate=196608, base=196608, block_length8=192)
+    rng, lines = 90000, 3200
+    step = 196608 / fft_samples_for_lines(lines)
+    spectrum_case(cases, "spec 196608 r90000 l3200 tone at 0.95 range",
+                  tones=[(1.0, round(0.95 * rng / step) * step, 0.0)], range=rng, lines=lines, window=0)
+    cases[-1].update(source_rate=196608, base=196608, block_length8=192)
+
+
 def grid_spectra_low(cases):
     # Ranges below the standard band: the low-pass stage at the range, inside the rate of
     # the next standard range; and a high-pass.
@@ -1130,6 +1150,7 @@ def grid_triggered(cases):
 GRIDS = {
     "spectra": (grid_spectra, check_spectrum),
     "spectra_low": (grid_spectra_low, check_spectrum),
+    "high_rate": (grid_high_rate, check_spectrum),
     "spectra_units": (grid_spectra_units, check_spectrum),
     "spectra_noise": (grid_spectra_noise, check_noise),
     "overall": (grid_overall, check_overall),

@@ -307,7 +307,9 @@ class OracleRoad : public test::DeviceTest, public ::testing::WithParamInterface
         test::ScriptedSource::Script script;
         script.rate = static_cast<int32_t>(rate);
         script.acEnabled = {1, static_cast<uint8_t>(two ? 1 : 0), 0, 0};
-        script.blockLength8 = 256;
+        // Frames of 8 x 256 samples; at 196608 Hz the device's blocks hold three frames' worth,
+        // a multiple of 3 (the decimator by 3 needs whole blocks): 8 x 192 here.
+        script.blockLength8 = c.get("block_length8", 256).asInt();
         script.codes = [input0, input1, rate, codesPerUnit](int64_t first, int32_t channel,
                                                             int32_t* codes, int32_t count) {
             const InputSignal* input = channel == 0 ? &input0 : channel == 1 ? &input1 : nullptr;
@@ -349,11 +351,15 @@ class OracleRoad : public test::DeviceTest, public ::testing::WithParamInterface
             out["error"] = "prepare";
         } else {
             out["factor"] = rig->pipeline.GetDecoder().GetFactor(0);
-            const int64_t limit = static_cast<int64_t>(c.get("max_seconds", 60.0).asDouble() * rate / 2048.0) + 1;
+            const int64_t limit = static_cast<int64_t>(c.get("max_seconds", 60.0).asDouble() * rate /
+                                                       (8.0 * script.blockLength8)) + 1;
             for (int64_t b = 0; b < limit && finished < wanted; ++b)
                 rig->Run(1);
             if (finished < wanted)
-                out["error"] = "only " + std::to_string(finished) + " readings";
+                out["error"] = "only " + std::to_string(finished) + " readings (" +
+                               std::to_string(rig->cycles) + " cycles, progress " +
+                               std::to_string(processor->GetProgressCount()) + ", status " +
+                               std::to_string(buffer->GetHeader().GetStatus()) + ")";
         }
         if (blockCount > 0)
             out["blocks"] = blocks;
@@ -403,7 +409,7 @@ TEST_P(OracleRoad, StoredValuesAgreeWithTheWorkedOutNumbers) {
 INSTANTIATE_TEST_SUITE_P(Families, OracleRoad,
                          ::testing::Values("spectra", "spectra_low", "spectra_units", "spectra_noise",
                                            "overall", "triggered", "zoom", "envelope",
-                                           "octave", "fresp", "cepstrum"),
+                                           "octave", "fresp", "cepstrum", "high_rate"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });
