@@ -242,6 +242,12 @@ def kernel(w, nu):
     return (np.exp(2j * np.pi * np.outer(nu, idx) / n) @ w) / n
 
 
+def kernel_lines(w, delta, count):
+    """kernel(w, delta - k) for the lines k = 0 .. count - 1, by one transform."""
+    n = len(w)
+    return np.fft.fft(w * np.exp(2j * np.pi * delta * np.arange(n) / n))[:count] / n
+
+
 def expected_spectrum(case):
     """Per line: the dominant term and the bound of everything else, in the stored unit."""
     d, sig = case["def"], case["signal"]
@@ -255,12 +261,12 @@ def expected_spectrum(case):
         g, stages = chain_response([f], p["rate"], p["f1"], p["f2"], p["order"],
                                    base=case.get("base", BASE_RATE))
         amp = a * abs(g[0]) / 2.0
-        terms.append(amp * np.abs(kernel(w, f / step - k)))
-        terms.append(amp * np.abs(kernel(w, -f / step - k)))
+        terms.append(amp * np.abs(kernel_lines(w, f / step, count)))
+        terms.append(amp * np.abs(kernel_lines(w, -f / step, count)))
     if sig.get("dc", 0.0):
         g, _ = chain_response([0.0], p["rate"], p["f1"], p["f2"], p["order"],
                                    base=case.get("base", BASE_RATE))
-        terms.append(abs(sig["dc"] * g[0].real) * np.abs(kernel(w, -k)))
+        terms.append(abs(sig["dc"] * g[0].real) * np.abs(kernel_lines(w, 0.0, count)))
     if not terms:
         terms = [np.zeros(count)]
     t = np.array(terms)
@@ -390,7 +396,7 @@ def check_zoom(case, res, rows):
             z = np.exp(-2j * np.pi * delta / r)
             hz = hz * np.polyval(fir_taps(factor)[::-1], z)
             r //= factor
-        terms.append(a / 2 * abs(g[0]) * abs(hz[0]) * np.abs(kernel(w, delta / step - bins)))
+        terms.append(a / 2 * abs(g[0]) * abs(hz[0]) * np.abs(np.roll(kernel_lines(w, delta / step, n), h)[:count]))
     t = np.array(terms)
     main = t.max(axis=0)
     rest = t.sum(axis=0) - main
