@@ -841,6 +841,88 @@ def grid_cepstrum(cases):
 
 
 # ---------------------------------------------------------------------------------------
+# Order spectra at a constant speed
+
+
+def order_block_revolutions(lines, orders):
+    q = np.float32(lines) / np.float32(orders)
+    r = 4096
+    while q < r:
+        if r < 10:
+            return 4
+        r //= 2
+    return r
+
+
+def resample_response(f, band):
+    """The hub's resample path of an order request: decimation to the standard rate S of the
+    band, then interpolation up to 8 S, each interpolator by 2 being zero insertion x 2 and
+    the FIR table at the higher rate."""
+    _, s_rate = standard_range(band)
+    h, _ = chain_response([f], s_rate, 0.0, 0.0, 0)
+    g = abs(h[0])
+    r = s_rate
+    for factor in (2, 2, 2):
+        r *= factor
+        g *= abs(np.polyval(fir_taps(factor)[::-1], np.exp(-2j * np.pi * f / r)))
+    return g
+
+
+def check_orders(case, res, rows):
+    """One tacho pulse per revolution at a constant speed and tones locked to the rotation:
+    the block of R revolutions puts order k on line k x R; the resampled block is
+    Hann-weighted, transformed / N and scaled by sqrt 2, so a tone of amplitude a reads
+    a / sqrt 2 x (N - 1) / N x the resample path's response. Whole input samples per
+    revolution and per output sample leave the resampler's linear interpolation exact but
+    for rounding: 1e-4 allowed. The speed is the pulses' rate."""
+    d, sig = case["def"], case["signal"]
+    tag = case["id"]
+    r = order_block_revolutions(d["lines"], d["orders"])
+    amp = np.array(res["amplitude"])
+    count = d["lines"] + 1
+    if len(amp) != count:
+        rows.append((tag + " line count", False, "%d lines stored, %d due" % (len(amp), count)))
+        return
+    speed = case["speed"]
+    rows.append(("%s speed" % tag, abs(res["speed"] - speed) <= 1e-6 * speed,
+                 "stored %.9g Hz, due %.9g Hz" % (res["speed"], speed)))
+    # The resampler's block: the line table's length for R x band / speed lines.
+    needed = math.trunc(r * standard_range(d["range"])[0] / speed)
+    n = 64
+    lines = 25
+    while lines < needed:
+        lines *= 2
+        n *= 2
+    hann_mean = (n - 1) / n
+    for a, f, _ in sig["tones"]:
+        k = int(round(f / speed * r))
+        g = resample_response(f, d["range"])
+        due = a / math.sqrt(2) * hann_mean * g
+        rows.append(("%s order %g line %d" % (tag, f / speed, k), abs(amp[k] - due) <= 1e-4 * due,
+                     "stored %.6g, due %.6g (Hann mean %.6f, resample path %.6f; 1e-4 for the "
+                     "resampler's interpolation)" % (amp[k], due, hann_mean, g)))
+    others = [i for i in range(1, count) if all(abs(i - f / speed * r) > 1.5 for _, f, _ in sig["tones"])]
+    worst = max(amp[others]) if others else 0.0
+    top = max(a for a, _, _ in sig["tones"]) / math.sqrt(2)
+    rows.append(("%s other lines" % tag, worst <= 1e-3 * top,
+                 "largest line away from the tones %.3g (1e-3 of the largest tone allowed: "
+                 "leakage of tones locked to the rotation)" % worst))
+
+
+def grid_orders(cases):
+    for lines, orders, speed, tones in ((400, 25, 25.6, [(1.0, 3.0), (0.2, 7.5)]),
+                                        (800, 12.5, 51.2, [(0.5, 1.0), (0.5, 4.25)]),
+                                        (1600, 50, 12.8, [(1.0, 2.0), (0.3, 33.0)])):
+        d = dict(type=29, lines=lines, orders=orders, range=3200.0, unit="g")
+        r = order_block_revolutions(lines, orders)
+        block_seconds = (r + 2) / speed
+        cases.append({"id": "orders l%d o%g speed %g" % (lines, orders, speed), "def": d,
+                      "signal": {"tones": [[a, k * speed, 0.0] for a, k in tones]},
+                      "tacho_period": int(round(BASE_RATE / speed)), "speed": speed,
+                      "reading": 3, "max_seconds": block_seconds * 5 + 5})
+
+
+# ---------------------------------------------------------------------------------------
 # Overall values
 
 
@@ -1165,6 +1247,7 @@ GRIDS = {
     "octave": (grid_octave, check_octave),
     "fresp": (grid_fresp, check_fresp),
     "cepstrum": (grid_cepstrum, check_cepstrum),
+    "orders": (grid_orders, check_orders),
     "engine": (grid_engine, check_engine),
     "triggered": (grid_triggered, check_engine),
 }

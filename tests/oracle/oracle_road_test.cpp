@@ -169,6 +169,15 @@ r6600::DataCellTypeParam definition_of(const Json::Value& d) {
         s->channel = 0;
         s->unit = unit_of(d.get("unit", "g").asString());
         s->window.type = static_cast<r6600::TimeWindowType>(d.get("window", 0).asInt());
+    } else if (def.type == r6600::DataTypeOrderSpectrum) {
+        auto* s = def.GetSettings<r6600::OrderSpectrumSettings>();
+        s->channel = 0;
+        s->lines = d["lines"].asInt();
+        s->numOrders = d["orders"].asFloat();
+        s->lowpassOrdSpec = d["range"].asFloat();
+        s->numAvg = d.get("averages", 1).asUInt();
+        s->unit = unit_of(d.get("unit", "g").asString());
+        s->window.type = static_cast<r6600::TimeWindowType>(d.get("window", 0).asInt());
     } else if (def.type == r6600::DataTypeWideband) {
         auto* s = def.GetSettings<r6600::OverallSettings>();
         s->detectType = static_cast<r6600::DetectTypes>(d["detection"].asInt());
@@ -253,6 +262,7 @@ class OracleRoad : public test::DeviceTest, public ::testing::WithParamInterface
                 return true;
             const r6600::DataRecordHeader& header = buffer->GetHeader();
             out["averages"] = header.GetAverages();
+            out["speed"] = header.GetSpeed();
             out["status"] = static_cast<Json::UInt>(header.GetStatus());
             out["length"] = header.GetDataLength();
             if (auto* spec = dynamic_cast<r6600::DataBufferSpec*>(buffer.get())) {
@@ -325,6 +335,17 @@ class OracleRoad : public test::DeviceTest, public ::testing::WithParamInterface
             script.codes = [played](int64_t first, int32_t channel, int32_t* codes, int32_t count) {
                 for (int32_t i = 0; i < count; ++i)
                     codes[i] = played->Code(first + i, channel);
+            };
+        }
+        // Tacho pulses at every sample that is a multiple of the period (none without one).
+        if (const int64_t period = c.get("tacho_period", 0).asInt64(); period > 0) {
+            script.tacho = [period](int64_t group) {
+                uint8_t bits = 0;
+                for (int t = 0; t < 8; ++t) {
+                    if ((group * 8 + t) % period == 0)
+                        bits = static_cast<uint8_t>(bits | (1 << t));
+                }
+                return bits;
             };
         }
         auto source = std::make_unique<test::ScriptedSource>(script);
@@ -409,7 +430,8 @@ TEST_P(OracleRoad, StoredValuesAgreeWithTheWorkedOutNumbers) {
 INSTANTIATE_TEST_SUITE_P(Families, OracleRoad,
                          ::testing::Values("spectra", "spectra_low", "spectra_units", "spectra_noise",
                                            "overall", "triggered", "zoom", "envelope",
-                                           "octave", "fresp", "cepstrum", "high_rate"),
+                                           "octave", "fresp", "cepstrum", "high_rate",
+                                           "orders"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });
