@@ -923,6 +923,67 @@ def grid_orders(cases):
 
 
 # ---------------------------------------------------------------------------------------
+# Amplitude and phase of an order, and the phase shift between two channels
+
+
+def check_aps(case, res, rows):
+    """The order's vector by the Goertzel filter at bin R x k of the Hann-weighted block of R
+    revolutions (resampled through the order request's path: decimation to the standard rate
+    of an eighth of the input range, interpolation back up): amplitude a / sqrt 2 x (N - 1) / N
+    x the path's response; the phase is the tone's phase at the tacho pulse (the tones start
+    at a pulse with their phase), negated under the phase-sign option. The phase shift of
+    two channels is the second's phase minus the first's, their ratio the amplitudes' ratio,
+    coherence 1."""
+    d, sig = case["def"], case["signal"]
+    tag = case["id"]
+    speed = case["speed"]
+    r = d["revolutions"]
+    band = 3200.0  # an eighth of the 25600 Hz range of 65536 Hz
+    needed = math.trunc(r * band / speed)
+    n, lines = 64, 25
+    while lines < needed:
+        lines *= 2
+        n *= 2
+    a, f, ph = sig["tones"][0]
+    sign = -1.0 if res.get("phase_sign") else 1.0
+    if d["type"] == 10:
+        due = a / math.sqrt(2) * (n - 1) / n * resample_response(f, band)
+        rows.append(("%s amplitude" % tag, abs(res["aps_amplitude"] - due) <= 1e-4 * due,
+                     "stored %.7g, due %.7g (Hann mean of %d samples, resample path; 1e-4)"
+                     % (res["aps_amplitude"], due, n)))
+        due_phase = (sign * math.degrees(ph) + 180) % 360 - 180
+        diff = (res["aps_phase"] - due_phase + 180) % 360 - 180
+        rows.append(("%s phase" % tag, abs(diff) <= 0.05,
+                     "stored %.5f, due %.5f degrees (0.05: the linear-phase stages' delays are "
+                     "those of the marks)" % (res["aps_phase"], due_phase)))
+    else:
+        b, _, ph2 = case["signal2"]["tones"][0]
+        ratio = b / a
+        shift = (sign * math.degrees(ph2 - ph) + 180) % 360 - 180
+        rows.append(("%s ratio" % tag, abs(res["ratio"] - ratio) <= 1e-4 * ratio,
+                     "stored %.7g, due %.7g" % (res["ratio"], ratio)))
+        diff = (res["shift"] - shift + 180) % 360 - 180
+        rows.append(("%s shift" % tag, abs(diff) <= 0.01,
+                     "stored %.5f, due %.5f degrees (both channels take one path)" % (res["shift"], shift)))
+        rows.append(("%s coherence" % tag, abs(res["coherence"] - 1) <= 1e-9,
+                     "stored %.12g" % res["coherence"]))
+
+
+def grid_aps(cases):
+    for speed, order, revolutions, phase in ((25.6, 1.0, 4, 0.7), (51.2, 3.0, 8, -2.0), (12.8, 2.0, 16, 2.9)):
+        f = order * speed
+        base = {"tacho_period": int(round(BASE_RATE / speed)), "speed": speed, "reading": 3,
+                "max_seconds": 30}
+        cases.append(dict(base, id="aps order %g speed %g R%d" % (order, speed, revolutions),
+                          **{"def": dict(type=10, order=order, revolutions=revolutions, unit="g"),
+                             "signal": {"tones": [[0.8, f, phase], [0.2, 7.5 * speed, 0.0]]}}))
+        cases.append(dict(base, id="phase shift order %g speed %g R%d" % (order, speed, revolutions),
+                          **{"def": dict(type=24, order=order, revolutions=revolutions),
+                             "signal": {"tones": [[0.8, f, phase]]},
+                             "signal2": {"tones": [[0.3, f, phase + 1.1]]}}))
+
+
+# ---------------------------------------------------------------------------------------
 # Overall values
 
 
@@ -1248,6 +1309,7 @@ GRIDS = {
     "fresp": (grid_fresp, check_fresp),
     "cepstrum": (grid_cepstrum, check_cepstrum),
     "orders": (grid_orders, check_orders),
+    "aps": (grid_aps, check_aps),
     "engine": (grid_engine, check_engine),
     "triggered": (grid_triggered, check_engine),
 }

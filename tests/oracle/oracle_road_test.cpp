@@ -31,9 +31,11 @@
 #include "processors/data_processor.h"
 #include "processors/processor_factory.h"
 #include "storage/data_buffer.h"
+#include "storage/data_buffer_aps.h"
 #include "storage/data_buffer_ceps.h"
 #include "storage/data_buffer_fresp.h"
 #include "storage/data_buffer_octave.h"
+#include "storage/data_buffer_phase_shift.h"
 #include "storage/data_buffer_spec.h"
 #include "storage/data_buffer_static.h"
 #include "support/test_device.h"
@@ -178,6 +180,20 @@ r6600::DataCellTypeParam definition_of(const Json::Value& d) {
         s->numAvg = d.get("averages", 1).asUInt();
         s->unit = unit_of(d.get("unit", "g").asString());
         s->window.type = static_cast<r6600::TimeWindowType>(d.get("window", 0).asInt());
+    } else if (def.type == r6600::DataTypeAps) {
+        auto* s = def.GetSettings<r6600::ApsSettings>();
+        s->channel = 0;
+        s->numAvg = d.get("averages", 1).asUInt();
+        s->order = d["order"].asFloat();
+        s->resolutionAps = d["revolutions"].asUInt();
+        s->unit = unit_of(d.get("unit", "g").asString());
+    } else if (def.type == r6600::DataTypePhaseShift) {
+        auto* s = def.GetSettings<r6600::PhaseShiftSettings>();
+        s->channel = 0;
+        s->channel2 = 1;
+        s->numAvg = d.get("averages", 1).asUInt();
+        s->order = d["order"].asFloat();
+        s->resolutionAps = d["revolutions"].asUInt();
     } else if (def.type == r6600::DataTypeWideband) {
         auto* s = def.GetSettings<r6600::OverallSettings>();
         s->detectType = static_cast<r6600::DetectTypes>(d["detection"].asInt());
@@ -295,6 +311,17 @@ class OracleRoad : public test::DeviceTest, public ::testing::WithParamInterface
                 for (int32_t i = 0; i < header.GetDataLength(); ++i)
                     values.append(ceps->values[static_cast<std::size_t>(i)]);
                 out["cepstrum"] = values;
+            }
+            if (auto* aps = dynamic_cast<r6600::DataBufferAps*>(buffer.get())) {
+                out["aps_amplitude"] = aps->amplitude;
+                out["aps_phase"] = aps->phase;
+                out["phase_sign"] = InstrumentGlobals::GetPhaseSignFlag();
+            }
+            if (auto* shift = dynamic_cast<r6600::DataBufferPhaseShift*>(buffer.get())) {
+                out["ratio"] = shift->ratio;
+                out["shift"] = shift->shift;
+                out["coherence"] = shift->coherence;
+                out["phase_sign"] = InstrumentGlobals::GetPhaseSignFlag();
             }
             if (auto* octave = dynamic_cast<r6600::DataBufferOctave*>(buffer.get())) {
                 Json::Value bands(Json::arrayValue), totals(Json::arrayValue);
@@ -431,7 +458,7 @@ INSTANTIATE_TEST_SUITE_P(Families, OracleRoad,
                          ::testing::Values("spectra", "spectra_low", "spectra_units", "spectra_noise",
                                            "overall", "triggered", "zoom", "envelope",
                                            "octave", "fresp", "cepstrum", "high_rate",
-                                           "orders"),
+                                           "orders", "aps"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });
