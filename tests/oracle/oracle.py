@@ -18,7 +18,9 @@ are never taken from the code.
 
 Every row says why its tolerance is what it is. Rows listed in EXPECTED_TO_FAIL_UNTIL_MERGED
 are known departures of today's code: they are reported (XFAIL, or XPASS once mended) but do
-not fail the check; the lead takes them off the list after merging the fixes.
+not fail the check; the lead takes them off the list after merging the fixes. With
+ORACLE_STRICT=1 in the environment the list is ignored; ORACLE_VERBOSE=1 prints every row;
+ORACLE_KEEP=folder keeps the cases and the stored values.
 """
 
 import json
@@ -1351,6 +1353,8 @@ def main():
     known_cases = {}
     for name, ok, detail in rows:
         known = next((k for k in EXPECTED_TO_FAIL_UNTIL_MERGED if name.startswith(k)), None)
+        if os.environ.get("ORACLE_STRICT"):
+            known = None  # every row counts: the list's rows fail today
         if known:
             case_id = max((c["id"] for c in cases if name.startswith(c["id"])), key=len)
             entry = known_cases.setdefault(case_id, [known, []])
