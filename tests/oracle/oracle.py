@@ -282,7 +282,8 @@ def check_spectrum(case, res, rows):
     amp = np.array(res["amplitude"])
     tag = case["id"]
     if len(amp) != p["count"]:
-        rows.append((tag + " line count", False, "%d lines stored, %d due" % (len(amp), p["count"])))
+        rows.append((tag + " line count", False,
+                     "%d lines stored, %d due" % (len(amp), p["count"])))
         return
     top = max(a for a, _, _ in case["signal"]["tones"]) if case["signal"].get("tones") else 0.0
     top = max(top, abs(case["signal"].get("dc", 0.0)))
@@ -305,7 +306,8 @@ def check_spectrum(case, res, rows):
         ok = line not in bad
         rows.append(("%s line %d (%.4g Hz)" % (tag, line, line * p["step"]), ok,
                      "stored %.6g, due %.6g..%.6g (dominant term %.6g; window kernel and "
-                     "shipped filter taps, 1e-4 + stop-band floor)" % (amp[line], lo[line], hi[line],
+                     "shipped filter taps, 1e-4 + stop-band floor)" % (amp[line], lo[line],
+                                                                        hi[line],
                                                                         main[line])))
     others = [i for i in bad if i not in peak_lines]
     detail = ", ".join("%d: %.4g not in %.4g..%.4g" % (i, amp[i], lo[i], hi[i]) for i in others[:4])
@@ -328,7 +330,8 @@ def check_noise(case, res, rows):
     g, _ = chain_response(fk[band], p["rate"], p["f1"], p["f2"], p["order"],
                                    base=case.get("base", BASE_RATE))
     sigma = sig["noise"]
-    due = 2.0 * (sigma ** 2 / BASE_RATE) * np.abs(g) ** 2 * p["rate"] * np.sum(w * w) / n ** 2 * p["factor"] ** 2
+    due = (2.0 * (sigma ** 2 / BASE_RATE) * np.abs(g) ** 2 * p["rate"] * np.sum(w * w) / n ** 2
+           * p["factor"] ** 2)
     stored = amp[band] ** 2
     ratio = stored.mean() / due.mean()
     avg = d.get("averages", 1)
@@ -380,7 +383,8 @@ def check_zoom(case, res, rows):
     amp = np.array(res["amplitude"])
     tag = case["id"]
     if len(amp) != p["count"]:
-        rows.append((tag + " line count", False, "%d lines stored, %d due" % (len(amp), p["count"])))
+        rows.append((tag + " line count", False,
+                     "%d lines stored, %d due" % (len(amp), p["count"])))
         return
     n, count, h, step = p["n"], p["count"], p["h"], p["step"]
     w = window_weights(p["window"], n)
@@ -398,7 +402,8 @@ def check_zoom(case, res, rows):
             z = np.exp(-2j * np.pi * delta / r)
             hz = hz * np.polyval(fir_taps(factor)[::-1], z)
             r //= factor
-        terms.append(a / 2 * abs(g[0]) * abs(hz[0]) * np.abs(np.roll(kernel_lines(w, delta / step, n), h)[:count]))
+        on_lines = np.roll(kernel_lines(w, delta / step, n), h)[:count]
+        terms.append(a / 2 * abs(g[0]) * abs(hz[0]) * np.abs(on_lines))
     t = np.array(terms)
     main = t.max(axis=0)
     rest = t.sum(axis=0) - main
@@ -427,8 +432,8 @@ def check_zoom(case, res, rows):
 
 
 def grid_zoom(cases):
-    for rng, lines, centre, window in ((400, 400, 6400, 0), (1600, 800, 10000, 1), (800, 1600, 1234, 4),
-                                       (100, 400, 150, 0)):
+    for rng, lines, centre, window in ((400, 400, 6400, 0), (1600, 800, 10000, 1),
+                                       (800, 1600, 1234, 4), (100, 400, 150, 0)):
         d = dict(type=4, range=rng, lines=lines, zoom=True, centre=centre, window=window)
         p = zoom_plan(d)
         on = p["centre"] + 37 * p["step"]
@@ -438,7 +443,8 @@ def grid_zoom(cases):
         reading = int(math.ceil(0.05 / block)) + 2
         for name, tones in (("on-line", [(1.0, on, 0.0)]), ("between", [(0.7, between, 0.4)]),
                             ("two tones", [(1.0, p["centre"], 0.0), (0.1, edge, 1.0)])):
-            cases.append({"id": "zoom r%g l%d c%g w%d %s" % (rng, lines, centre, window, name), "def": d,
+            cid = "zoom r%g l%d c%g w%d %s" % (rng, lines, centre, window, name)
+            cases.append({"id": cid, "def": d,
                           "signal": {"tones": [list(t) for t in tones]}, "reading": reading,
                           "max_seconds": block * (reading + 2) + 5})
     d = dict(type=4, range=400, lines=400, zoom=True, centre=6400, window=0, unit="mm/s")
@@ -533,7 +539,8 @@ def check_envelope(case, res, rows):
     amp = np.array(res["amplitude"])
     tag = case["id"]
     if len(amp) != p["count"]:
-        rows.append((tag + " line count", False, "%d lines stored, %d due" % (len(amp), p["count"])))
+        rows.append((tag + " line count", False,
+                     "%d lines stored, %d due" % (len(amp), p["count"])))
         return
     floor = 2e-5 * spectra.max()
     lo = spectra.min(axis=0) * (1 - 2e-4) - floor
@@ -560,21 +567,23 @@ def am_tones(a, fc, fm, m):
 def grid_envelope(cases):
     # A carrier on whole samples of the acquisition rate (16 per period) modulated on a line,
     # an envelope band below the standard band (its low-pass stage in every reading).
-    for rng, lines, fm, window, band in ((1600, 400, 100.0, 0, 20000.0), (800, 400, 62.5, 1, 12000.0),
+    for rng, lines, fm, window, band in ((1600, 400, 100.0, 0, 20000.0),
+                                         (800, 400, 62.5, 1, 12000.0),
                                          (400, 800, 37.5, 4, 20000.0)):
         d = dict(type=13, highpass_env=0.0, lowpass_env=band, highpass=0.0, range=rng, lines=lines,
                  window=window)
         p = envelope_plan(d)
         block = p["n"] / p["env_rate"]
         reading = int(math.ceil(0.15 / block)) + 1
-        cases.append({"id": "envelope band %g r%g l%d fm%g w%d" % (band, rng, lines, fm, window), "def": d,
+        cid = "envelope band %g r%g l%d fm%g w%d" % (band, rng, lines, fm, window)
+        cases.append({"id": cid, "def": d,
                       "signal": {"tones": am_tones(0.5, 4096.0, fm, 0.6)}, "modulation": fm,
                       "reading": reading, "max_seconds": block * (reading + 2) + 5})
     # The standard band of 25600 Hz: the carrier's low-pass stage changes what the peak hold
     # sees (a carrier near the band's top by about 4 dB, one at 4096 Hz by 0.4 %).
     for fc in (4096.0, 25400.0):
-        d = dict(type=13, highpass_env=0.0, lowpass_env=25600.0, highpass=0.0, range=1600, lines=400,
-                 window=0)
+        d = dict(type=13, highpass_env=0.0, lowpass_env=25600.0, highpass=0.0, range=1600,
+                 lines=400, window=0)
         cases.append({"id": "lp_at_standard_band envelope band 25600 carrier %g" % fc, "def": d,
                       "signal": {"tones": am_tones(0.5, fc, 100.0, 0.6)}, "modulation": 100.0,
                       "reading": 2, "max_seconds": 10})
@@ -611,10 +620,14 @@ def weighting_factor(w, f):
     """The A, B, C or D weighting's linear factor at f (1 for any other code)."""
     f2 = f * f
     if w == 1:
-        r, off = 12200 ** 2 * f2 * f2 / ((f2 + 20.6 ** 2) * math.sqrt((f2 + 107.7 ** 2) * (f2 + 737.9 ** 2))
-                                        * (f2 + 12200 ** 2)), 2.0
+        r = 12200 ** 2 * f2 * f2 / ((f2 + 20.6 ** 2) * math.sqrt((f2 + 107.7 ** 2)
+                                                               * (f2 + 737.9 ** 2))
+                                   * (f2 + 12200 ** 2))
+        off = 2.0
     elif w == 2:
-        r, off = 12200 ** 2 * f2 * f / ((f2 + 20.6 ** 2) * math.sqrt(f2 + 158.5 ** 2) * (f2 + 12200 ** 2)), 0.17
+        r = 12200 ** 2 * f2 * f / ((f2 + 20.6 ** 2) * math.sqrt(f2 + 158.5 ** 2)
+                                   * (f2 + 12200 ** 2))
+        off = 0.17
     elif w == 3:
         r, off = 12200 ** 2 * f2 / ((f2 + 20.6 ** 2) * (f2 + 12200 ** 2)), 0.06
     elif w == 4:
@@ -657,8 +670,8 @@ def check_octave(case, res, rows):
     weight = weighting_factor(d.get("weighting", 0), centres[j])
     lo, hi = due * weight * (0.99 - wobble), due * weight * (1.01 + wobble)
     rows.append(("%s band %d (%.5g Hz)" % (tag, j, centres[j]), lo <= bands[j] <= hi,
-                 "stored %.6g, due %.6g..%.6g (unit gain at the centre: 1 %% for the design; %.2g for "
-                 "the tone's RMS over %d samples)" % (bands[j], lo, hi, wobble, n)))
+                 "stored %.6g, due %.6g..%.6g (unit gain at the centre: 1 %% for the design; "
+                 "%.2g for the tone's RMS over %d samples)" % (bands[j], lo, hi, wobble, n)))
     total, weighted = res["totals"][0], res["totals"][1]
     unweighted_band = bands[j] / weight
     rows.append(("%s total" % tag, unweighted_band * 0.9999 <= total <= unweighted_band * 1.02,
@@ -677,13 +690,15 @@ def grid_octave(cases):
             centres = octave_centres(rate, b, b * octaves)
             for j in (len(centres) - 1, len(centres) - 2 - b, len(centres) - 1 - 4 * b):
                 cases.append({"id": "octave 1/%d range %d tone %.5g Hz" % (b, code, centres[j]),
-                              "def": dict(type=19, resolution=resolution, octave_range=code, unit="g"),
+                              "def": dict(type=19, resolution=resolution, octave_range=code,
+                                          unit="g"),
                               "signal": {"tones": [[1.0, centres[j], 0.0]]}, "reading": 4,
                               "max_seconds": 20})
     # Frequency weightings: the stored bands are weighted, the first total is not.
     for weighting, f in ((1, 125.0), (2, 4000.0), (3, 31.25), (4, 8000.0)):
         cases.append({"id": "octave 1/1 range 0 weighting %d tone %g Hz" % (weighting, f),
-                      "def": dict(type=19, resolution=0, octave_range=0, unit="g", weighting=weighting),
+                      "def": dict(type=19, resolution=0, octave_range=0, unit="g",
+                                  weighting=weighting),
                       "signal": {"tones": [[1.0, f, 0.0]]}, "reading": 4, "max_seconds": 20})
 
 
@@ -799,7 +814,8 @@ def check_cepstrum(case, res, rows):
     replaced by quefrency 1. The block's start is not known: every start of the simulated
     stream is tried and the nearest must agree within 1e-6 of the largest value."""
     d = case["def"]
-    codes = np.fromfile(os.path.join(case["codes_dir"], "codes.bin"), dtype="<i4").reshape(-1, 4)[:, 0]
+    codes = np.fromfile(os.path.join(case["codes_dir"], "codes.bin"), dtype="<i4")
+    codes = codes.reshape(-1, 4)[:, 0]
     x, rate, factor = simulate_road(codes, d)
     n = fft_samples_for_lines(d["lines"])
     count = n // 2
@@ -837,8 +853,10 @@ def grid_cepstrum(cases):
         reading = 3
         samples = (reading + 2) * n * BASE_RATE // rate
         cases.append({"id": "lp_at_standard_band cepstrum r%g l%d w%d" % (rng, lines, window),
-                      "def": dict(type=22, range=rng, lines=lines, window=window, highpass=0.0, unit="g"),
-                      "signal": {"tones": []}, "seed": 3 + len(cases), "sigma": 0.3, "samples": samples,
+                      "def": dict(type=22, range=rng, lines=lines, window=window, highpass=0.0,
+                                  unit="g"),
+                      "signal": {"tones": []}, "seed": 3 + len(cases), "sigma": 0.3,
+                      "samples": samples,
                       "reading": reading, "max_seconds": 30})
 
 
@@ -903,7 +921,8 @@ def check_orders(case, res, rows):
         rows.append(("%s order %g line %d" % (tag, f / speed, k), abs(amp[k] - due) <= 1e-4 * due,
                      "stored %.6g, due %.6g (Hann mean %.6f, resample path %.6f; 1e-4 for the "
                      "resampler's interpolation)" % (amp[k], due, hann_mean, g)))
-    others = [i for i in range(1, count) if all(abs(i - f / speed * r) > 1.5 for _, f, _ in sig["tones"])]
+    others = [i for i in range(1, count)
+              if all(abs(i - f / speed * r) > 1.5 for _, f, _ in sig["tones"])]
     worst = max(amp[others]) if others else 0.0
     top = max(a for a, _, _ in sig["tones"]) / math.sqrt(2)
     rows.append(("%s other lines" % tag, worst <= 1e-3 * top,
@@ -966,20 +985,23 @@ def check_aps(case, res, rows):
                      "stored %.7g, due %.7g" % (res["ratio"], ratio)))
         diff = (res["shift"] - shift + 180) % 360 - 180
         rows.append(("%s shift" % tag, abs(diff) <= 0.01,
-                     "stored %.5f, due %.5f degrees (both channels take one path)" % (res["shift"], shift)))
+                     "stored %.5f, due %.5f degrees (both channels take one path)"
+                     % (res["shift"], shift)))
         rows.append(("%s coherence" % tag, abs(res["coherence"] - 1) <= 1e-9,
                      "stored %.12g" % res["coherence"]))
 
 
 def grid_aps(cases):
-    for speed, order, revolutions, phase in ((25.6, 1.0, 4, 0.7), (51.2, 3.0, 8, -2.0), (12.8, 2.0, 16, 2.9)):
+    for speed, order, revolutions, phase in ((25.6, 1.0, 4, 0.7), (51.2, 3.0, 8, -2.0),
+                                             (12.8, 2.0, 16, 2.9)):
         f = order * speed
         base = {"tacho_period": int(round(BASE_RATE / speed)), "speed": speed, "reading": 3,
                 "max_seconds": 30}
         cases.append(dict(base, id="aps order %g speed %g R%d" % (order, speed, revolutions),
                           **{"def": dict(type=10, order=order, revolutions=revolutions, unit="g"),
                              "signal": {"tones": [[0.8, f, phase], [0.2, 7.5 * speed, 0.0]]}}))
-        cases.append(dict(base, id="phase shift order %g speed %g R%d" % (order, speed, revolutions),
+        cid = "phase shift order %g speed %g R%d" % (order, speed, revolutions)
+        cases.append(dict(base, id=cid,
                           **{"def": dict(type=24, order=order, revolutions=revolutions),
                              "signal": {"tones": [[0.8, f, phase]]},
                              "signal2": {"tones": [[0.3, f, phase + 1.1]]}}))
@@ -1097,7 +1119,8 @@ def grid_high_rate(cases):
     for rng, lines in ((90000, 3200), (90000, 800), (25600, 1600), (3200, 800)):
         _, rate = standard_range(rng)
         step = rate / fft_samples_for_lines(lines)
-        tones = [(1.0, round(0.23 * rng / step) * step, 0.0), (0.3, (round(0.57 * rng / step) + 0.5) * step, 1.0)]
+        tones = [(1.0, round(0.23 * rng / step) * step, 0.0),
+                 (0.3, (round(0.57 * rng / step) + 0.5) * step, 1.0)]
         for window in (0, 4):
             spectrum_case(cases, "spec 196608 r%g l%d w%d" % (rng, lines, window), tones=tones,
                           range=rng, lines=lines, window=window)
@@ -1105,7 +1128,8 @@ def grid_high_rate(cases):
     rng, lines = 90000, 3200
     step = 196608 / fft_samples_for_lines(lines)
     spectrum_case(cases, "spec 196608 r90000 l3200 tone at 0.95 range",
-                  tones=[(1.0, round(0.95 * rng / step) * step, 0.0)], range=rng, lines=lines, window=0)
+                  tones=[(1.0, round(0.95 * rng / step) * step, 0.0)], range=rng, lines=lines,
+                  window=0)
     cases[-1].update(source_rate=196608, base=196608, block_length8=192)
 
 
@@ -1134,9 +1158,9 @@ def grid_spectra_units(cases):
             step = rate / fft_samples_for_lines(lines)
             for frac in (0.05, 0.3, 0.7):
                 f = (round(frac * rng / step) + 0.5) * step
-                spectrum_case(cases, "spec %s r%g l%d hp10 tone %.2f range" % (unit, rng, lines, frac),
-                              tones=[(1.0, f, 0.0)], range=rng, lines=lines, window=0, highpass=10.0,
-                              unit=unit)
+                cid = "spec %s r%g l%d hp10 tone %.2f range" % (unit, rng, lines, frac)
+                spectrum_case(cases, cid, tones=[(1.0, f, 0.0)], range=rng, lines=lines, window=0,
+                              highpass=10.0, unit=unit)
 
 
 def grid_spectra_noise(cases):
@@ -1152,7 +1176,8 @@ def grid_overall(cases):
     for unit in ("g", "mm/s", "um"):
         for det in (0, 1, 2, 3, 4, 5, 6, 7):
             for tones in (((1.0, 159.0, 0.0),), ((1.0, 80.0, 0.0), (0.3, 611.0, 0.0))):
-                d = dict(type=1, detection=det, highpass=10.0, lowpass=1000.0, samples=4096, unit=unit)
+                d = dict(type=1, detection=det, highpass=10.0, lowpass=1000.0, samples=4096,
+                         unit=unit)
                 p = overall_plan(d)
                 cid = "overall %s det%d %s" % (unit, det, "+".join("%g" % t[1] for t in tones))
                 reading = settle_reading(p["block"] / p["rate"], 10.0, p["order"], p["rate"])
@@ -1163,7 +1188,8 @@ def grid_overall(cases):
     for lp in (1600.0, 6400.0):
         d = dict(type=1, detection=0, highpass=10.0, lowpass=lp, samples=8192, unit="g")
         cases.append({"id": "overall lp%g (standard band) tone 0.97" % lp, "def": d,
-                      "signal": {"tones": [[1.0, 0.97 * lp, 0.0]]}, "reading": 3, "max_seconds": 20})
+                      "signal": {"tones": [[1.0, 0.97 * lp, 0.0]]}, "reading": 3,
+                      "max_seconds": 20})
 
 
 # ---------------------------------------------------------------------------------------
@@ -1222,9 +1248,11 @@ def check_engine(case, res, rows):
             due = n * effective // 100
             for i in range(len(blocks) - 1):
                 k = shared_samples(blocks[i]["time"], blocks[i + 1]["time"])
-                rows.append(("%s reading %d blocks %d-%d overlap" % (tag, r_index, i, i + 1), k == due,
+                name = "%s reading %d blocks %d-%d overlap" % (tag, r_index, i, i + 1)
+                rows.append((name, k == due,
                              "the next block starts with %d samples of the last, %d due (overlap "
-                             "%d %% in mode %d: %d %%)" % (k, due, d.get("overlap", 0), mode, effective)))
+                             "%d %% in mode %d: %d %%)"
+                             % (k, due, d.get("overlap", 0), mode, effective)))
             # Above mode 2 every block waits for its own trigger (a rising crossing of the level):
             # a steady tone then starts every block at one phase, give or take the step of one
             # sample of the block's rate, where the trigger mark lands.
@@ -1238,14 +1266,17 @@ def check_engine(case, res, rows):
                     x = np.asarray(b["time"])
                     phases.append(math.degrees(math.atan2(-np.dot(x, np.sin(2 * np.pi * f * t)),
                                                           np.dot(x, np.cos(2 * np.pi * f * t)))))
-                jumps = [((phases[i + 1] - phases[i] + 180) % 360) - 180 for i in range(len(phases) - 1)]
+                jumps = [((phases[i + 1] - phases[i] + 180) % 360) - 180
+                         for i in range(len(phases) - 1)]
                 limit = 360.0 * f / rate + 2.0
                 worst = max(abs(j) for j in jumps) if jumps else 0.0
-                rows.append(("%s reading %d blocks start at the trigger" % (tag, r_index), worst <= limit,
+                name = "%s reading %d blocks start at the trigger" % (tag, r_index)
+                rows.append((name, worst <= limit,
                              "the tone's phase at the blocks' starts moves by up to %.1f degrees, "
                              "at most %.1f due (one sample at %d Hz)" % (worst, limit, rate)))
         else:
-            check_overall(dict(case, id="%s reading %d" % (tag, r_index)), {"value": last["value"]}, rows)
+            check_overall(dict(case, id="%s reading %d" % (tag, r_index)),
+                          {"value": last["value"]}, rows)
 
 
 def engine_case(cases, cid, tones, skip=1, readings=3, mode=0, level=0.0, **d):
@@ -1273,15 +1304,16 @@ def grid_engine(cases):
     engine_case(cases, "engine free run ov75 two tones", [(0.5, 300.0), (0.2, 1234.5)], overlap=75,
                 **spec)
     engine_case(cases, "engine external trigger ov50", [(0.5, 300.0)], mode=1, overlap=50, **spec)
-    engine_case(cases, "engine level trigger ov0", [(0.5, 300.0)], mode=3, level=0.1, overlap=0, **spec)
-    engine_case(cases, "overlap_in_mode_3_4 engine level trigger ov50", [(0.5, 300.0)], mode=3, level=0.1,
-                overlap=50, **spec)
+    engine_case(cases, "engine level trigger ov0", [(0.5, 300.0)], mode=3, level=0.1, overlap=0,
+                **spec)
+    engine_case(cases, "overlap_in_mode_3_4 engine level trigger ov50", [(0.5, 300.0)], mode=3,
+                level=0.1, overlap=50, **spec)
     # A tone between lines: blocks that start at the trigger have one magnitude; a block
     # whose first half is the last block's tail has a phase jump in its middle.
     engine_case(cases, "engine level trigger ov0 between lines", [(0.5, 301.3)], mode=3, level=0.1,
                 overlap=0, **spec)
-    engine_case(cases, "overlap_in_mode_3_4 engine level trigger ov50 between lines", [(0.5, 301.3)],
-                mode=3, level=0.1, overlap=50, **spec)
+    engine_case(cases, "overlap_in_mode_3_4 engine level trigger ov50 between lines",
+                [(0.5, 301.3)], mode=3, level=0.1, overlap=50, **spec)
     engine_case(cases, "engine overall rms", [(0.5, 300.0)], skip=2, readings=2,
                 type=1, detection=0, highpass=10.0, lowpass=1000.0, samples=4096, unit="g")
 
@@ -1293,8 +1325,8 @@ def grid_triggered(cases):
     for f in (300.0, 301.3):
         for ov in (0, 50):
             cid = "%sroad level trigger ov%d %g Hz" % ("overlap_in_mode_3_4 " if ov else "", ov, f)
-            cases.append({"id": cid, "def": dict(spec, overlap=ov), "mode": 3, "level": 0.1, "skip": 1,
-                          "blocks": 16, "reading": 1, "max_seconds": 30,
+            cases.append({"id": cid, "def": dict(spec, overlap=ov), "mode": 3, "level": 0.1,
+                          "skip": 1, "blocks": 16, "reading": 1, "max_seconds": 30,
                           "signal": {"tones": [[0.5, f, 0.0]]}})
 
 

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "acquisition/device/device_test_fixture.h"
-#include "engine/meas_engine.h"
-#include "engine_test_util.h"
 #include "core/ac_sensor_settings.h"
 #include "core/data_type_codes.h"
+#include "engine/meas_engine.h"
+#include "engine_test_util.h"
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
 #include "params/data_cell_type_param.h"
@@ -100,7 +100,8 @@ struct InputSignal {
         double x = dc;
         const double t = static_cast<double>(sample) / rate;
         for (const Tone& tone : tones)
-            x += tone.amplitude * std::cos(2.0 * kPi * std::fmod(tone.frequency * t, 1.0) + tone.phase);
+            x += tone.amplitude *
+                 std::cos(2.0 * kPi * std::fmod(tone.frequency * t, 1.0) + tone.phase);
         if (noise > 0.0)
             x += noise * normal_at(seed, sample);
         return x;
@@ -213,7 +214,8 @@ class OracleRoad : public test::DeviceTest, public ::testing::WithParamInterface
     void SetUp() override {
         DeviceTest::SetUp();
         // The shipped coefficient files: the program's directory is data/.
-        init_app_paths(dir_.Wide("work"), test::wide(test::fs::path(R6600_SOURCE_DIR) / "data" / "vantri"));
+        init_app_paths(dir_.Wide("work"),
+                       test::wide(test::fs::path(R6600_SOURCE_DIR) / "data" / "vantri"));
         ::instrument().InitCnt(1, 1);
         ::instrument().SetModulesTriggerMode(0);
         for (uint32_t i = 0; i < 2; ++i) {
@@ -399,8 +401,9 @@ class OracleRoad : public test::DeviceTest, public ::testing::WithParamInterface
             out["error"] = "prepare";
         } else {
             out["factor"] = rig->pipeline.GetDecoder().GetFactor(0);
-            const int64_t limit = static_cast<int64_t>(c.get("max_seconds", 60.0).asDouble() * rate /
-                                                       (8.0 * script.blockLength8)) + 1;
+            const int64_t limit = static_cast<int64_t>(c.get("max_seconds", 60.0).asDouble() *
+                                                       rate / (8.0 * script.blockLength8)) +
+                                  1;
             for (int64_t b = 0; b < limit && finished < wanted; ++b)
                 rig->Run(1);
             if (finished < wanted)
@@ -455,9 +458,9 @@ TEST_P(OracleRoad, StoredValuesAgreeWithTheWorkedOutNumbers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, OracleRoad,
-                         ::testing::Values("spectra", "spectra_low", "spectra_units", "spectra_noise",
-                                           "overall", "triggered", "zoom", "envelope",
-                                           "octave", "fresp", "cepstrum", "high_rate",
+                         ::testing::Values("spectra", "spectra_low", "spectra_units",
+                                           "spectra_noise", "overall", "triggered", "zoom",
+                                           "envelope", "octave", "fresp", "cepstrum", "high_rate",
                                            "orders", "aps"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
