@@ -333,15 +333,27 @@ def check_noise(case, res, rows):
     due = (2.0 * (sigma ** 2 / BASE_RATE) * np.abs(g) ** 2 * p["rate"] * np.sum(w * w) / n ** 2
            * p["factor"] ** 2)
     stored = amp[band] ** 2
-    ratio = stored.mean() / due.mean()
     avg = d.get("averages", 1)
     m = int(band.sum())
-    # Each averaged line power is a chi-square of 2 averages degrees of freedom; neighbouring
-    # lines of a weighted window are correlated, so count half of them: 5 standard deviations.
-    tol = 5.0 / math.sqrt(max(m * avg / 2.0, 1.0))
+    if d.get("averaging", 0) == 1:
+        # Peak hold of the power of avg independent blocks: a line's power is exponential, so
+        # its maximum has the mean H(avg) (the harmonic number) and the standard deviation
+        # sqrt(sum 1 / i^2) times the mean power.
+        want = sum(1.0 / i for i in range(1, avg + 1))
+        spread = math.sqrt(sum(1.0 / i ** 2 for i in range(1, avg + 1))) / want
+        tol = 5.0 * spread / math.sqrt(max(m / 2.0, 1.0))
+        what = "peak hold of %d blocks: H(%d) = %.4f" % (avg, avg, want)
+    else:
+        # Each averaged line power is a chi-square of 2 averages degrees of freedom (the
+        # exponential average is the running mean up to its count); neighbouring lines of a
+        # weighted window are correlated, so count half of them: 5 standard deviations.
+        want = 1.0
+        tol = 5.0 / math.sqrt(max(m * avg / 2.0, 1.0))
+        what = "%d averages" % avg
+    ratio = stored.mean() / due.mean() / want
     rows.append(("%s noise power" % case["id"], abs(ratio - 1) <= tol,
-                 "mean stored / due %.4f (tolerance %.3f: 5 sigma of %d lines x %d averages)"
-                 % (ratio, tol, m, avg)))
+                 "mean stored / due %.4f of the %s (tolerance %.3f: 5 sigma over %d lines)"
+                 % (ratio, what, tol, m)))
 
 
 # ---------------------------------------------------------------------------------------
@@ -1168,6 +1180,9 @@ def grid_spectra_noise(cases):
     for rng, lines, avg, window in ((25600, 800, 8, 0), (3200, 400, 16, 4), (1000, 400, 8, 1)):
         spectrum_case(cases, "spec noise r%g l%d avg%d w%d" % (rng, lines, avg, window),
                       noise=0.5, range=rng, lines=lines, averages=avg, window=window)
+    # Peak hold (averaging kind 1).
+    spectrum_case(cases, "spec noise r3200 l800 avg8 w0 peak hold", noise=0.5, range=3200,
+                  lines=800, averages=8, window=0, averaging=1)
 
 
 def grid_overall(cases):
