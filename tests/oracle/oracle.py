@@ -1175,6 +1175,42 @@ def grid_spectra_units(cases):
                               highpass=10.0, unit=unit)
 
 
+def check_synchronous(case, res, rows):
+    """Time-synchronous averaging: every block starts at a tacho pulse and the blocks (not
+    their spectra) are averaged. A tone locked to the rotation keeps its line (as a single
+    block gives it); a tone that advances by a quarter period from one block to the next
+    cancels over four blocks, on its own line and in its leakage, down to the floor."""
+    d, sig = case["def"], case["signal"]
+    p = spectrum_plan(d)
+    amp = np.array(res["amplitude"])
+    tag = case["id"]
+    locked, free = sig["tones"]
+    single = dict(case, signal={"tones": [locked]})
+    _, main, rest = expected_spectrum(single)
+    k = int(round(locked[1] / p["step"]))
+    lo, hi = (main[k] - rest[k]) * (1 - 1e-4), (main[k] + rest[k]) * (1 + 1e-4)
+    rows.append(("%s locked tone line %d" % (tag, k), lo <= amp[k] <= hi,
+                 "stored %.6g, due %.6g..%.6g (one block's value; 1e-4)" % (amp[k], lo, hi)))
+    j = int(round(free[1] / p["step"]))
+    floor = 2e-5 * locked[0] / math.sqrt(2) + 3 * G_PER_CODE / math.sqrt(p["n"])
+    near = amp[j - 3:j + 4]
+    rows.append(("%s free tone lines %d..%d" % (tag, j - 3, j + 3), near.max() <= floor,
+                 "largest %.3g, at most %.3g (four blocks a quarter period apart cancel)"
+                 % (near.max(), floor)))
+    rows.append(("%s averages" % tag, res["averages"] == d["averages"],
+                 "%d averages, %d asked" % (res["averages"], d["averages"])))
+
+
+def grid_synchronous(cases):
+    # 32 Hz rotation (2048 samples per revolution), blocks of 0.25 s at 4096 Hz: eight
+    # revolutions, so each block starts at the pulse that ends the last one.
+    d = dict(type=4, range=1600, lines=400, window=0, averages=4, averaging=3)
+    for window in (0, 1):
+        cases.append({"id": "spec synchronous average w%d" % window, "def": dict(d, window=window),
+                      "signal": {"tones": [[0.6, 3 * 32.0, 0.4], [0.4, 501.0, 1.0]]},
+                      "tacho_period": 2048, "reading": 2, "max_seconds": 20})
+
+
 def grid_spectra_noise(cases):
     # White noise, linear averages of power: the mean level inside the band.
     for rng, lines, avg, window in ((25600, 800, 8, 0), (3200, 400, 16, 4), (1000, 400, 8, 1)):
@@ -1359,6 +1395,7 @@ GRIDS = {
     "cepstrum": (grid_cepstrum, check_cepstrum),
     "orders": (grid_orders, check_orders),
     "aps": (grid_aps, check_aps),
+    "synchronous": (grid_synchronous, check_synchronous),
     "engine": (grid_engine, check_engine),
     "triggered": (grid_triggered, check_engine),
 }

@@ -461,7 +461,7 @@ INSTANTIATE_TEST_SUITE_P(Families, OracleRoad,
                          ::testing::Values("spectra", "spectra_low", "spectra_units",
                                            "spectra_noise", "overall", "triggered", "zoom",
                                            "envelope", "octave", "fresp", "cepstrum", "high_rate",
-                                           "orders", "aps"),
+                                           "orders", "aps", "synchronous"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });
