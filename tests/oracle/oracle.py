@@ -1234,6 +1234,15 @@ def grid_overall(cases):
                 reading = settle_reading(p["block"] / p["rate"], 10.0, p["order"], p["rate"])
                 cases.append({"id": cid, "def": d, "signal": {"tones": [list(t) for t in tones]},
                               "reading": reading, "max_seconds": 20})
+    # Four blocks combined by each statistic (RMS or mean, maximum, minimum, median): over
+    # steady tones every block's value lies in the range of the start phases, so does theirs.
+    for statistic in (0, 1, 2, 3):
+        for det in (0, 2):
+            d = dict(type=1, detection=det, highpass=10.0, lowpass=1000.0, samples=4096, unit="g",
+                     averages=4, statistic=statistic)
+            cases.append({"id": "overall det%d 4 averages statistic %d" % (det, statistic), "def": d,
+                          "signal": {"tones": [[1.0, 80.0, 0.0], [0.3, 611.0, 0.0]]},
+                          "reading": 2, "max_seconds": 30})
     # The low-pass stage at the standard band: the overall value keeps it (its request's f2
     # is the range, below rate / 2.5).
     for lp in (1600.0, 6400.0):

@@ -203,6 +203,7 @@ r6600::DataCellTypeParam definition_of(const Json::Value& d) {
         s->numSamples = d["samples"].asInt();
         s->numAvg = d.get("averages", 1).asUInt();
         s->fs = d.get("fs", 0.0).asFloat();
+        s->statAvg = static_cast<r6600::StatAveragingTypes>(d.get("statistic", 0).asInt());
         s->channel = 0;
         s->unit = unit_of(d.get("unit", "g").asString());
     }
