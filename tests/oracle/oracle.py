@@ -1354,6 +1354,15 @@ def engine_case(cases, cid, tones, skip=1, readings=3, mode=0, level=0.0, **d):
                   "signal": {"tones": [[a, f, 0.0] for a, f in tones]}})
 
 
+def generator_case(cases, cid, tones, skip=1, readings=3, **d):
+    """The generator source: sines in mV on a 100 mV/g sensor (its file's "AC1")."""
+    engine_case(cases, cid, tones, skip=skip, readings=readings, **d)
+    case = cases[-1]
+    del case["demo"]
+    case["generator"] = {"AC1": {"type": "sum", "generators": [
+        {"type": "sine", "ampl": a * 100.0, "freq": f, "phase": 0.0} for a, f in tones]}}
+
+
 def grid_engine(cases):
     # Free running, with and without overlap; the external trigger (the demo's tacho bits at
     # the rising zero crossings) keeps the overlap; the level trigger (mode 3) starts every
@@ -1374,6 +1383,10 @@ def grid_engine(cases):
                 overlap=0, **spec)
     engine_case(cases, "overlap_in_mode_3_4 engine level trigger ov50 between lines",
                 [(0.5, 301.3)], mode=3, level=0.1, overlap=50, **spec)
+    generator_case(cases, "engine generator free run ov50 two tones", [(0.5, 300.0), (0.2, 1234.5)],
+                   overlap=50, **spec)
+    generator_case(cases, "engine generator overall rms", [(0.5, 300.0)], skip=2, readings=2,
+                   type=1, detection=0, highpass=10.0, lowpass=1000.0, samples=4096, unit="g")
     engine_case(cases, "engine overall rms", [(0.5, 300.0)], skip=2, readings=2,
                 type=1, detection=0, highpass=10.0, lowpass=1000.0, samples=4096, unit="g")
 

@@ -477,13 +477,23 @@ class OracleEngine : public engine_test::EngineTest,
     Json::Value RunCase(const Json::Value& c) {
         Json::Value out;
         out["id"] = c["id"];
-        const Json::Value& demo = c["demo"];
-        DemoModules(1, 1, demo["main"].asString());
-        const test::fs::path second = Narrow(app_paths().data_dir) / "demo1.txt";
-        if (demo.isMember("second"))
-            test::write_bytes(second, demo["second"].asString());
-        else
-            test::fs::remove(second);
+        if (c.isMember("generator")) {
+            // A generator module: its file (the case's generators) in the generator folder.
+            const test::fs::path folder = Narrow(generator_dir());
+            test::fs::create_directories(folder);
+            Json::StreamWriterBuilder writer;
+            test::write_bytes(folder / "oracle.json", Json::writeString(writer, c["generator"]));
+            ::instrument().InitCnt(1, 1);
+            ::instrument().GetModule(0)->SetGeneratorSource(L"oracle.json");
+        } else {
+            const Json::Value& demo = c["demo"];
+            DemoModules(1, 1, demo["main"].asString());
+            const test::fs::path second = Narrow(app_paths().data_dir) / "demo1.txt";
+            if (demo.isMember("second"))
+                test::write_bytes(second, demo["second"].asString());
+            else
+                test::fs::remove(second);
+        }
         r6600::AcSensorSettings sensor;
         sensor.unit = r6600::kUnitGAcceleration;
         sensor.sensitivity = static_cast<float>(kSensitivityMv);
