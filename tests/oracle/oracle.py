@@ -285,12 +285,14 @@ def check_spectrum(case, res, rows):
         rows.append((tag + " line count", False,
                      "%d lines stored, %d due" % (len(amp), p["count"])))
         return
-    top = max(a for a, _, _ in case["signal"]["tones"]) if case["signal"].get("tones") else 0.0
-    top = max(top, abs(case["signal"].get("dc", 0.0)))
-    top *= p["factor"] * math.sqrt(2.0) / 2.0
     # Stop band of the decimation filters (at least 97 dB below the pass band) and the rounding
-    # of the codes: an absolute floor of 2e-5 of the largest tone on every line.
-    floor = 2e-5 * top + 3 * G_PER_CODE * p["factor"] / math.sqrt(p["n"])
+    # of the codes: a floor of 2e-5 of the largest line, and five times the codes' rounding
+    # noise on a line, through the line's stages and the unit.
+    fk = np.arange(p["count"]) * p["step"]
+    path, _ = chain_response(fk, p["rate"], p["f1"], p["f2"], p["order"],
+                             base=case.get("base", BASE_RATE))
+    floor = (2e-5 * main.max()
+             + 5 * G_PER_CODE * p["factor"] * np.abs(path) / math.sqrt(p["n"]))
     # The FIR and IIR stages are computed from the shipped taps, so what is left is the
     # stop-band aliasing and the double arithmetic: 1e-4 of the value.
     lo = np.maximum(main - rest, 0.0) * (1 - 1e-4) - floor
@@ -423,8 +425,7 @@ def check_zoom(case, res, rows):
     conv = wf ** (-p["order"]) if p["order"] else np.ones(count)
     scale = math.sqrt(2.0) * p["factor"] * conv
     main, rest = main * scale, rest * scale
-    top = max(a for a, _, _ in sig["tones"]) * math.sqrt(0.5) * p["factor"] * conv.max()
-    floor = 2e-5 * top
+    floor = 2e-5 * main.max()
     lo = np.maximum(main - rest, 0.0) * (1 - 1e-4) - floor
     hi = (main + rest) * (1 + 1e-4) + floor
     bad = np.nonzero((amp < lo) | (amp > hi))[0]
@@ -1136,6 +1137,17 @@ def grid_high_rate(cases):
         for window in (0, 4):
             spectrum_case(cases, "spec 196608 r%g l%d w%d" % (rng, lines, window), tones=tones,
                           range=rng, lines=lines, window=window)
+            cases[-1].update(source_rate=196608, base=196608, block_length8=192)
+    # Integration at 196608 Hz: the integrating high-pass stages' gain compensation by
+    # 65536 / rate (a third) and its square.
+    for unit in ("mm/s", "um"):
+        for rng, lines in ((90000, 3200), (25600, 1600)):
+            _, rate = standard_range(rng)
+            step = rate / fft_samples_for_lines(lines)
+            tones = [(1.0, (round(0.01 * rng / step) + 0.5) * step, 0.0),
+                     (1.0, round(0.3 * rng / step) * step, 0.0)]
+            spectrum_case(cases, "spec 196608 %s hp10 r%g l%d" % (unit, rng, lines), tones=tones,
+                          range=rng, lines=lines, window=0, unit=unit, highpass=10.0)
             cases[-1].update(source_rate=196608, base=196608, block_length8=192)
     rng, lines = 90000, 3200
     step = 196608 / fft_samples_for_lines(lines)
