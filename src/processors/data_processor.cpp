@@ -901,6 +901,14 @@ bool DataProcessor::CheckChannels(Messages& errors) {
 
 bool DataProcessor::ReadSensors(Messages& errors) {
     const r6600::DataCellTypeParam& params = Params();
+    // Speeds and revolutions count the module's tacho pulses: a pulse count that is no whole
+    // number gives no measurement on that module.
+    InstrumentModule* owner = instrument().GetModuleOfDefinition(params);
+    if (owner != nullptr && owner->HasInvalidTachoPulses()) {
+        AddMessage(errors,
+                   fmt::sprintf(texts::Messages().PulsesPerRotationInvalidValue, type_text(params)));
+        return false;
+    }
     const r6600::Unit* unit = params.GetUnitPtr();
     if (unit == nullptr)
         return true;

@@ -427,8 +427,8 @@ TEST_F(ReadingLifecycle, TheItemsDiameterDetectionAndConditionReachTheProcessor)
 }
 
 // Init's checks in their order, each refusing with its code and text: the definition against
-// the instrument (2), the channels of the module's source (3), the sensors and units (4)
-// and the external trigger (6).
+// the instrument (2), the channels of the module's source (3), the sensors, units and tacho
+// pulses (4) and the external trigger (6).
 TEST_F(ReadingLifecycle, InitRefusesWhatTheModuleCannotMeasure) {
     struct Case {
         const char* name;
@@ -468,6 +468,15 @@ TEST_F(ReadingLifecycle, InitRefusesWhatTheModuleCannotMeasure) {
         {"a record without the item's DC input", dc, record, 3,
          L"Record does not contain dc channel 1"},
         {"a record without a tacho input", speed, record, 3, L"incorrect channels"},
+        {"a tacho of one and a half pulses per rotation", dc,
+         [](InstrumentModule&) {
+             const r6600::DcSensorSettings sensor;  // a DC input the item can measure
+             instrument().SetDcRecord(0, &sensor);
+             r6600::TachoSensorSettings tacho;
+             tacho.pulsesPerRevolution = 1.5;
+             instrument().SetTachoRecord(0, &tacho);
+         },
+         4, L"measurement (dc) is not allowed with pulses per rotation invalid value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -496,6 +505,8 @@ TEST_F(ReadingLifecycle, InitRefusesWhatTheModuleCannotMeasure) {
     ASSERT_EQ(instrument().GetModule(0)->runBoard.triggerMode, 1);
     const r6600::DcSensorSettings sensor;
     instrument().SetDcRecord(0, &sensor);
+    const r6600::TachoSensorSettings tacho;
+    instrument().SetTachoRecord(0, &tacho);
     const std::function<r6600::DataCellTypeParam()> measurable[] = {
         speed, dc, spectrum(400, r6600::kUnitGAcceleration)};
     for (const auto& make : measurable) {
