@@ -1161,6 +1161,10 @@ bool DataProcessor::Init(r6600::DataBuffer* given, const void* owner, int32_t& r
     header.Set<float>(r6600::DataRecordHeader::kOffsetDiameter, diameter_metres(*module));
     showProgress = false;
     reachedOneSecond = false;
+    // The online unit starts a reading of an item with control buttons only while one of
+    // them is pressed (StartGate); the analyser has no control buttons.
+    controlButtonMask =
+        is_engine_build() ? static_cast<uint32_t>(given->GetDataCell().controlButton) : 0u;
     given->Lock();
     given->SetProgressShown(false);
     given->SetProgressValue(0);

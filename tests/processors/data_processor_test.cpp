@@ -263,6 +263,44 @@ TEST_F(ReadingLifecycle, AControlButtonOfTheMaskReleasesTheStart) {
     set_control_button_word(0);
 }
 
+TEST_F(ReadingLifecycle, TheEngineBuildTakesTheItemsControlButtons) {
+    // An item whose cell names control buttons 2: in the online unit its readings wait for
+    // one of them; the analyser has no control buttons and measures.
+    auto gated = test::spectrum_buffer(
+        8, test::spectrum_definition(400, 1600.0f, 1, r6600::kUnitGAcceleration));
+    gated->GetDataCell().controlButton = 2;
+    struct AnalyserAgain {
+        ~AnalyserAgain() {
+            set_engine_build(false);
+            set_control_button_word(0);
+        }
+    } analyserAgain;
+    set_control_button_word(1);
+    for (const bool engine : {true, false}) {
+        SCOPED_TRACE(engine ? "Mestro" : "Vantri");
+        set_engine_build(engine);
+        CountingProcessor p;
+        int32_t code = -1;
+        DataProcessor::Messages errors, warnings;
+        ASSERT_TRUE(p.Init(gated.get(), nullptr, code, errors, warnings, nullptr));
+        ASSERT_TRUE(p.Prepare(&rig.hub, nullptr));
+        p.StartGate(&rig);
+        EXPECT_EQ(p.IsBlocked(), engine);
+        EXPECT_EQ(p.IsFinished(), engine);
+        if (engine) {
+            gated->Lock();
+            EXPECT_EQ(static_cast<uint32_t>(gated->GetHeader().GetStatus()) & 0x100000u,
+                      0x100000u);
+            gated->Unlock();
+            set_control_button_word(3);  // button 2 pressed
+            p.StartGate(&rig);
+            EXPECT_FALSE(p.IsBlocked());
+            EXPECT_FALSE(p.IsFinished());
+            set_control_button_word(1);
+        }
+    }
+}
+
 TEST_F(ReadingLifecycle, AnOverloadAtTheStartStopsTheReadingAtOnce) {
     rig.flags.acOverload[0] = 1;
     Cycle();
