@@ -159,6 +159,9 @@ class InstrumentModule {
     r6600::AcSensorSettings* GetInputRecord(uint32_t channel);
     r6600::DcSensorSettings* GetDcRecord(uint32_t channel);
     r6600::TachoSensorSettings* GetTachoRecord();
+    // True when the tacho record (redirection applies; none: false) has pulses per rotation
+    // that is no whole number from 0 to 2^32.
+    bool HasInvalidTachoPulses();
     // AC input 0 to 3 is enabled (used): always unless the module replays a record, then
     // as the record says (no player: never). Channel 4 or more: never.
     bool IsInputEnabled(uint32_t channel) const;

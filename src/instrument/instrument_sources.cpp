@@ -70,10 +70,14 @@ bool Instrument::AllRecordSourcesFinished() const {
     return any;
 }
 
+bool InstrumentModule::HasInvalidTachoPulses() {
+    const r6600::TachoSensorSettings* tacho = GetTachoRecord();
+    return tacho != nullptr && !is_countable_pulses(tacho->pulsesPerRevolution);
+}
+
 bool Instrument::HasInvalidTachoPulses() {
     for (InstrumentModule& module : modules) {
-        const r6600::TachoSensorSettings* tacho = module.GetTachoRecord();
-        if (tacho != nullptr && !is_countable_pulses(tacho->pulsesPerRevolution))
+        if (module.HasInvalidTachoPulses())
             return true;
     }
     return false;

@@ -901,6 +901,14 @@ bool DataProcessor::CheckChannels(Messages& errors) {
 
 bool DataProcessor::ReadSensors(Messages& errors) {
     const r6600::DataCellTypeParam& params = Params();
+    // Speeds and revolutions count the module's tacho pulses: a pulse count that is no whole
+    // number gives no measurement on that module.
+    InstrumentModule* owner = instrument().GetModuleOfDefinition(params);
+    if (owner != nullptr && owner->HasInvalidTachoPulses()) {
+        AddMessage(errors,
+                   fmt::sprintf(texts::Messages().PulsesPerRotationInvalidValue, type_text(params)));
+        return false;
+    }
     const r6600::Unit* unit = params.GetUnitPtr();
     if (unit == nullptr)
         return true;
@@ -1150,6 +1158,10 @@ bool DataProcessor::Init(r6600::DataBuffer* given, const void* owner, int32_t& r
     header.Set<float>(r6600::DataRecordHeader::kOffsetDiameter, diameter_metres(*module));
     showProgress = false;
     reachedOneSecond = false;
+    // The online unit starts a reading of an item with control buttons only while one of
+    // them is pressed (StartGate); the analyser has no control buttons.
+    controlButtonMask =
+        is_engine_build() ? static_cast<uint32_t>(given->GetDataCell().controlButton) : 0u;
     given->Lock();
     given->SetProgressShown(false);
     given->SetProgressValue(0);

@@ -23,8 +23,14 @@ constexpr int64_t kTicksPerMillisecond = 10000;
 DataProcessorRecord::DataProcessorRecord() = default;
 
 DataProcessorRecord::~DataProcessorRecord() {
-    if (writer_ != nullptr)
-        writer_->ReleaseBuffers();
+    if (writer_ == nullptr)
+        return;
+    // A recording the user stopped before its end is closed here, when the engine deletes
+    // its processors: its tail keeps the channel states it saw (overload, ICP), which the
+    // record's preview shows. A complete one wrote its tail when it ended.
+    if (started_ && !complete_ && writer_->IsTriggered())
+        writer_->WriteTail();
+    writer_->ReleaseBuffers();
 }
 
 bool DataProcessorRecord::AttachBuffer(r6600::DataBuffer* given, int32_t&, Messages&, Messages&) {

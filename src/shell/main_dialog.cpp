@@ -513,10 +513,12 @@ intptr_t CKT7Dlg::OnMessage(ui::Message& m) {
             AskPowerOff();
             return 0;
         case kUsbTimerControl:
-            if (m.wparam == 0)
-                SetTimer(kUsbTimer, 50);
-            else if (m.wparam == 1)
+            if (m.wparam == 0) {
+                if (!SetTimer(kUsbTimer, 50))
+                    utils::log_line(L"WM_USB_MANAGER settimer error");
+            } else if (m.wparam == 1) {
                 KillTimer(kUsbTimer);
+            }
             return 0;
         case kSoftKeyRefresh:
             if (screen != nullptr)

@@ -287,6 +287,44 @@ TEST_F(ReadingLifecycle, AControlButtonOfTheMaskReleasesTheStart) {
     set_control_button_word(0);
 }
 
+TEST_F(ReadingLifecycle, TheEngineBuildTakesTheItemsControlButtons) {
+    // An item whose cell names control buttons 2: in the online unit its readings wait for
+    // one of them; the analyser has no control buttons and measures.
+    auto gated = test::spectrum_buffer(
+        8, test::spectrum_definition(400, 1600.0f, 1, r6600::kUnitGAcceleration));
+    gated->GetDataCell().controlButton = 2;
+    struct AnalyserAgain {
+        ~AnalyserAgain() {
+            set_engine_build(false);
+            set_control_button_word(0);
+        }
+    } analyserAgain;
+    set_control_button_word(1);
+    for (const bool engine : {true, false}) {
+        SCOPED_TRACE(engine ? "Mestro" : "Vantri");
+        set_engine_build(engine);
+        CountingProcessor p;
+        int32_t code = -1;
+        DataProcessor::Messages errors, warnings;
+        ASSERT_TRUE(p.Init(gated.get(), nullptr, code, errors, warnings, nullptr));
+        ASSERT_TRUE(p.Prepare(&rig.hub, nullptr));
+        p.StartGate(&rig);
+        EXPECT_EQ(p.IsBlocked(), engine);
+        EXPECT_EQ(p.IsFinished(), engine);
+        if (engine) {
+            gated->Lock();
+            EXPECT_EQ(static_cast<uint32_t>(gated->GetHeader().GetStatus()) & 0x100000u,
+                      0x100000u);
+            gated->Unlock();
+            set_control_button_word(3);  // button 2 pressed
+            p.StartGate(&rig);
+            EXPECT_FALSE(p.IsBlocked());
+            EXPECT_FALSE(p.IsFinished());
+            set_control_button_word(1);
+        }
+    }
+}
+
 TEST_F(ReadingLifecycle, AnOverloadAtTheStartStopsTheReadingAtOnce) {
     rig.flags.acOverload[0] = 1;
     Cycle();
@@ -451,8 +489,8 @@ TEST_F(ReadingLifecycle, TheItemsDiameterDetectionAndConditionReachTheProcessor)
 }
 
 // Init's checks in their order, each refusing with its code and text: the definition against
-// the instrument (2), the channels of the module's source (3), the sensors and units (4)
-// and the external trigger (6).
+// the instrument (2), the channels of the module's source (3), the sensors, units and tacho
+// pulses (4) and the external trigger (6).
 TEST_F(ReadingLifecycle, InitRefusesWhatTheModuleCannotMeasure) {
     struct Case {
         const char* name;
@@ -492,6 +530,15 @@ TEST_F(ReadingLifecycle, InitRefusesWhatTheModuleCannotMeasure) {
         {"a record without the item's DC input", dc, record, 3,
          L"Record does not contain dc channel 1"},
         {"a record without a tacho input", speed, record, 3, L"incorrect channels"},
+        {"a tacho of one and a half pulses per rotation", dc,
+         [](InstrumentModule&) {
+             const r6600::DcSensorSettings sensor;  // a DC input the item can measure
+             instrument().SetDcRecord(0, &sensor);
+             r6600::TachoSensorSettings tacho;
+             tacho.pulsesPerRevolution = 1.5;
+             instrument().SetTachoRecord(0, &tacho);
+         },
+         4, L"measurement (dc) is not allowed with pulses per rotation invalid value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -520,6 +567,8 @@ TEST_F(ReadingLifecycle, InitRefusesWhatTheModuleCannotMeasure) {
     ASSERT_EQ(instrument().GetModule(0)->runBoard.triggerMode, 1);
     const r6600::DcSensorSettings sensor;
     instrument().SetDcRecord(0, &sensor);
+    const r6600::TachoSensorSettings tacho;
+    instrument().SetTachoRecord(0, &tacho);
     const std::function<r6600::DataCellTypeParam()> measurable[] = {
         speed, dc, spectrum(400, r6600::kUnitGAcceleration)};
     for (const auto& make : measurable) {

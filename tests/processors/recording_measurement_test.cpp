@@ -220,4 +220,29 @@ TEST_F(RecordRoad, ExternalRecorderCreatesNothing) {
     processor.FreeRunData();
 }
 
+TEST_F(RecordRoad, ARecordingStoppedBeforeItsEndKeepsItsChannelStates) {
+    // A recording without a length runs until the user stops it; the engine then deletes its
+    // processors (MeasEngine::Close). Its tail still tells that input 1 was overloaded.
+    auto buffer = RecordBuffer(0.0f);
+    std::wstring name;
+    {
+        DataProcessorRecord processor;
+        Attach(processor, buffer.get());
+        StartSource([](int64_t, int32_t) { return int32_t{8388607}; });  // the largest code
+        ASSERT_TRUE(Prepare());
+        rig.hub.now_time = rig.time;
+        rig.Run(3);
+        EXPECT_FALSE(processor.IsDone());
+        name = processor.RecordFolderName();
+        processor.RequestStop(false);
+        rig.processors.clear();
+        source->Disconnect();
+        rig.hub.Clear();
+        source.reset();
+    }
+    r6600::ProjectRecorder record;
+    ASSERT_EQ(record.Open(test::wide(Records()), name), r6600::NoError);
+    EXPECT_EQ(record.GetTail().acStatus1[0], 1);
+}
+
 }  // namespace
