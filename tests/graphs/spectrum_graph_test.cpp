@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -209,6 +210,40 @@ TEST_F(SpectrumGraph, CursorAtMaximumLeavesAMaximumOnTheFirstSearchedLine) {
     g->PullNewData();
     g->Redraw();
     EXPECT_EQ(b.GetView().cursor, 50);
+}
+
+// With "align graphs" on, a linked spectrum takes the scale kind of the one the user works
+// in: switched to dB there, it draws its own amplitudes in dB too, while its range mode
+// stays its own.
+TEST_F(SpectrumGraph, AlignedSpectrumFollowsASwitchToDb) {
+    SpecBuffer ba(400);
+    SpecBuffer bb(400);
+    Fill(ba);
+    Fill(bb);
+    ba.Settings().axeY = 2;       // dB
+    ba.Settings().scaleMode = 2;  // fixed range: not the linked graph's business
+    auto ga = Show<CGraphSpectrum>(ba, {0, 0, 640, 300});
+    auto gb = Show<CGraphSpectrum>(bb, {0, 300, 640, 600});
+    ASSERT_NE(gb->AmplitudeArea().yAxis.GetScaleKind(), Axe::kDb);
+    ga->AddLink(*gb);
+    ASSERT_EQ(ga->LinkedGraphs().size(), 1u);
+    ASSERT_TRUE(ga->DoMoveCursorRight(1));  // a key action synchronises the linked graphs
+
+    EXPECT_EQ(bb.GetDataCell().graphSettings.axeY, 2);
+    EXPECT_EQ(bb.GetDataCell().graphSettings.scaleMode, 0);
+    const Axe& y = gb->AmplitudeArea().yAxis;
+    EXPECT_EQ(y.GetScaleKind(), Axe::kDb);
+    EXPECT_EQ(y.GetTitle().rfind(L"dB (", 0), 0u) << r6600::to_utf8(y.GetTitle());
+    // The labels drawn on its ordinate are decibels in whole tens, not the linear 0 .. 2.5.
+    const std::vector<AxeValue>& ticks = y.GetValues().GetTicks();
+    ASSERT_GE(ticks.size(), 2u);
+    for (const AxeValue& t : ticks) {
+        int value = 1;
+        size_t used = 0;
+        EXPECT_NO_THROW(value = std::stoi(t.text, &used)) << r6600::to_utf8(t.text);
+        EXPECT_EQ(used, t.text.size()) << r6600::to_utf8(t.text);
+        EXPECT_EQ(value % 10, 0) << r6600::to_utf8(t.text);
+    }
 }
 
 TEST_F(SpectrumGraph, NeedlesOnlyWithoutExtraCurves) {
