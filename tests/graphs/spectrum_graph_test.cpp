@@ -15,6 +15,7 @@
 #include "graphs/plot_style.h"
 #include "params/bearing_definition.h"
 #include "params/limit_band_mask.h"
+#include "platform/gfx/draw_context.h"
 #include "platform/gfx/picture.h"
 #include "png_rows_script.h"
 #include "spectrum_graph_fixture.h"
@@ -244,6 +245,33 @@ TEST_F(SpectrumGraph, AlignedSpectrumFollowsASwitchToDb) {
         EXPECT_EQ(used, t.text.size()) << r6600::to_utf8(t.text);
         EXPECT_EQ(value % 10, 0) << r6600::to_utf8(t.text);
     }
+}
+
+// The frequency axis's "0" is drawn centred on the axis start, half of it left of the plot,
+// like every other label on its tick.
+TEST_F(SpectrumGraph, AbscissaStartLabelIsCentredOnItsTick) {
+    SpecBuffer b(400);
+    Fill(b);
+    auto g = Show<CGraphSpectrum>(b);
+    const SignalWindow2D& a = g->AmplitudeArea();
+    const std::vector<AxeValue>& ticks = a.xAxis.GetValues().GetTicks();
+    const auto zero =
+        std::find_if(ticks.begin(), ticks.end(), [](const AxeValue& t) { return t.text == L"0"; });
+    ASSERT_NE(zero, ticks.end());
+    EXPECT_EQ(zero->pixel, a.plotRect.left);
+    gfx::DrawContext measure;
+    measure.SelectFont(plot::axis_font());
+    const gfx::Size size = measure.GetTextExtent(L"0");
+    ASSERT_GT(size.cx, 3);
+    EXPECT_EQ(zero->labelPos, zero->pixel - size.cx / 2);
+    // Its left half is ink on the frame, left of the axis start and below the tick marks.
+    const gfx::Image& frame = g->Buffer();
+    const int32_t top = a.plotRect.bottom + 1 + plot::TickLength();
+    int ink = 0;
+    for (int32_t y = top; y < top + size.cy; ++y)
+        for (int32_t x = zero->labelPos; x < zero->pixel; ++x)
+            ink += frame.GetPixel(x, y) != plot::background_colour() ? 1 : 0;
+    EXPECT_GT(ink, 0);
 }
 
 TEST_F(SpectrumGraph, NeedlesOnlyWithoutExtraCurves) {
