@@ -247,6 +247,22 @@ TEST_F(SpectrumGraph, AlignedSpectrumFollowsASwitchToDb) {
     }
 }
 
+// The header's time is the whole reading's, every average included, as the run's progress
+// counts it up (one record's time would show the count running past its total).
+TEST_F(SpectrumGraph, HeaderTimeIsTheWholeAveragedReading) {
+    SpecBuffer b(400);
+    Fill(b);
+    auto* s = b.GetItemTypeParam().GetSettings<r6600::SpectrumSettings>();
+    s->numAvg = 4;
+    s->overlap = 0;
+    auto g = Show<CGraphSpectrum>(b);
+    const double one = b.GetAcquisitionTime();
+    ASSERT_DOUBLE_EQ(one, 1.0);
+    EXPECT_NE(g->DrawnHeaderLeft().find(L" T:4s"), std::wstring::npos)
+        << r6600::to_utf8(g->DrawnHeaderLeft());
+    EXPECT_EQ(g->DrawnHeaderLeft().find(L" T:1s"), std::wstring::npos);
+}
+
 // The frequency axis's "0" is drawn centred on the axis start, half of it left of the plot,
 // like every other label on its tick.
 TEST_F(SpectrumGraph, AbscissaStartLabelIsCentredOnItsTick) {
