@@ -221,14 +221,21 @@ TEST_F(SpectrumGraph, AlignedSpectrumFollowsASwitchToDb) {
     SpecBuffer bb(400);
     Fill(ba);
     Fill(bb);
-    ba.Settings().axeY = 2;       // dB
-    ba.Settings().scaleMode = 2;  // fixed range: not the linked graph's business
     auto ga = Show<CGraphSpectrum>(ba, {0, 0, 640, 300});
     auto gb = Show<CGraphSpectrum>(bb, {0, 300, 640, 600});
     ASSERT_NE(gb->AmplitudeArea().yAxis.GetScaleKind(), Axe::kDb);
     ga->AddLink(*gb);
     ASSERT_EQ(ga->LinkedGraphs().size(), 1u);
-    ASSERT_TRUE(ga->DoMoveCursorRight(1));  // a key action synchronises the linked graphs
+    // The user sets the first graph's Y axis to dB (and its range to fixed) in its settings.
+    set_graph_settings_runner([](const GraphSettingsInput& in, GraphSettingsResult& out) {
+        out.cursorStep = in.cursorStep;
+        out.settings = in.buffer->GetDataCell().graphSettings;
+        out.settings.axeY = 2;       // dB
+        out.settings.scaleMode = 2;  // fixed range: not the linked graph's business
+        return true;
+    });
+    ASSERT_TRUE(ga->OpenSettingsDialog());
+    ASSERT_EQ(ga->AmplitudeArea().yAxis.GetScaleKind(), Axe::kDb);
 
     EXPECT_EQ(bb.GetDataCell().graphSettings.axeY, 2);
     EXPECT_EQ(bb.GetDataCell().graphSettings.scaleMode, 0);
