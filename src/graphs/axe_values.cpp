@@ -185,7 +185,7 @@ bool AxeValues::HandToEnd(EndLabel& end) {
     return true;
 }
 
-bool AxeValues::PlaceLabel(bool forced) {
+bool AxeValues::PlaceLabel(bool forced, bool exempt) {
     const int32_t lo = std::min(first_, last_);
     const int32_t hi = std::max(first_, last_);
     const int32_t p = current_.pixel;
@@ -193,7 +193,7 @@ bool AxeValues::PlaceLabel(bool forced) {
         return true;  // dropped, and counts as placed
     const int32_t s = LabelSize(current_.text);
     int32_t start = p - s / 2;
-    if (start < lo) {
+    if (start < lo && !exempt) {
         if (!forced)
             return HandToEnd(horizontal_ ? lowEnd_ : highEnd_);
         start = lo;
@@ -210,7 +210,7 @@ bool AxeValues::PlaceLabel(bool forced) {
     const int32_t end = start + s;
     const bool fits = towards_larger ? start >= placedEnd_ + gap_ && (!keepInside_ || end <= hi)
                                      : (!keepInside_ || start >= lo) && end <= placedStart_ - gap_;
-    if (!fits)
+    if (!fits && !exempt)
         return false;
     placedEnd_ = std::max(placedEnd_, end);
     placedStart_ = std::min(placedStart_, start);
@@ -222,8 +222,11 @@ bool AxeValues::PlaceLabel(bool forced) {
 void AxeValues::PlaceEndLabels(bool with_high_end) {
     passUp_ = false;
     if (!lowEnd_.text.empty()) {
+        // On a horizontal axis the low end's label stays centred on its tick like every
+        // other label, reaching out left of the axis: moved inside, "0" would stand under
+        // a point a few pixels into the plot.
         current_ = AxeValue{lowEnd_.text, 0, lowEnd_.pixel, lowEnd_.major};
-        PlaceLabel(true);
+        PlaceLabel(true, horizontal_);
     } else if (!horizontal_) {
         current_ = AxeValue{LabelText(min_), 0, first_, min_ == 0.0};
         PlaceLabel(true);

@@ -127,7 +127,9 @@ class AxeValues {
                  double max);
     void Reset();
     int32_t LabelSize(const std::wstring& text);
-    bool PlaceLabel(bool forced);
+    // Forced labels are moved into the interval instead of being handed to an end; an exempt
+    // one keeps its box where it is at the low end and skips the overlap test.
+    bool PlaceLabel(bool forced, bool exempt = false);
     // The labels handed to the ends, and on vertical axes min and max when none was.
     void PlaceEndLabels(bool with_high_end);
     void SetNumberFormat(double min, double max, double step);

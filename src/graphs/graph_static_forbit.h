@@ -82,6 +82,7 @@ class CGraphStaticFOrbit : public CGraphStatic {
     const std::vector<double>& OrbitX() const { return xs_; }
     const std::vector<double>& OrbitY() const { return ys_; }
     const SignalWindowPolar& OrbitArea() const { return orbitArea; }
+    const SignalWindowProporcional& AmplitudeA() const { return amplitudeA; }
     const ProbeGeometry& Geometry() const { return geometry; }
     // The text of the empty orbit view (a reading without speed), else empty.
     const std::wstring& EmptyText() const { return emptyText_; }

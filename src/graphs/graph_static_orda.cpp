@@ -69,6 +69,8 @@ std::wstring order_slot_text(int32_t slot) {
 void draw_order_bars(gfx::DrawContext& dc, SignalWindowProporcional& a, const ColorSet* style,
                      const double* values, const r6600::SampleWindow& w, const double* marks,
                      const double* tops, bool marker, const std::wstring& title) {
+    // Order numbers under the bars, "1/2" under the half order's bar at 0.5.
+    a.xAxis.SetTickKind(2);
     a.xAxis.SetFixedRange(w.first == 0 ? 0.0 : w.first - 0.5, w.last + 0.5);
     a.DrawAxisX(dc, a.plotRect);
     a.DrawAxisY(dc, a.plotRect);

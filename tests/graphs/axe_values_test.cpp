@@ -37,21 +37,31 @@ std::vector<std::wstring> texts_by_pixel(Ticks ticks) {
 }
 
 // Every label box lies inside the axis and keeps the gap to its neighbours (5 pixels on
-// horizontal axes, none on vertical ones, where a box is a line high).
+// horizontal axes, none on vertical ones, where a box is a line high). The one exception is
+// the low end's label of a horizontal axis: it stays centred on its tick, wherever that puts
+// its start.
 void expect_boxes_apart_and_inside(LabelMeasure& m, const Ticks& ticks, int first, int last) {
     const bool horizontal = first < last;
     const int gap = horizontal ? 5 : 0;
     const int lo = std::min(first, last), hi = std::max(first, last);
     const int height = m.Measure(L"88888").cy;
     std::vector<std::pair<int, int>> boxes;
+    int startsBefore = 0;
     for (const AxeValue& t : ticks) {
         const int size = horizontal ? m.Measure(t.text).cx : height;
         boxes.emplace_back(t.labelPos, t.labelPos + size);
+        if (horizontal && t.labelPos < lo) {
+            ++startsBefore;
+            EXPECT_EQ(t.labelPos, t.pixel - size / 2)
+                << "low end label " << testing::PrintToString(t.text);
+            continue;
+        }
         EXPECT_GE(t.labelPos, lo) << "label " << testing::PrintToString(t.text);
         EXPECT_LE(t.labelPos + size, hi) << "label " << testing::PrintToString(t.text);
         EXPECT_GE(t.pixel, lo);
         EXPECT_LE(t.pixel, hi);
     }
+    EXPECT_LE(startsBefore, 1);
     std::sort(boxes.begin(), boxes.end());
     for (size_t i = 1; i < boxes.size(); ++i)
         EXPECT_GE(boxes[i].first, boxes[i - 1].second + gap) << "boxes " << i - 1 << ", " << i;
@@ -74,21 +84,36 @@ class TickLayout : public ::testing::Test {
     AxeValues values_;
 };
 
-TEST_F(TickLayout, LinearZeroToOneStepsByTenthsWithEndsMovedInside) {
+TEST_F(TickLayout, LinearZeroToOneStepsByTenthsTheHighEndMovedInsideTheLowEndCentred) {
     values_.GenerateLinear(stub_, 0, 500, 0.0, 1.0, 0);
     const Ticks& ticks = values_.GetTicks();
     EXPECT_EQ(texts_by_pixel(ticks),
               (std::vector<std::wstring>{L"0.0", L"0.1", L"0.2", L"0.3", L"0.4", L"0.5", L"0.6",
                                          L"0.7", L"0.8", L"0.9", L"1.0"}));
     expect_boxes_apart_and_inside(stub_, ticks, 0, 500);
+    const auto label = [&](const wchar_t* text) {
+        return std::find_if(ticks.begin(), ticks.end(),
+                            [&](const AxeValue& t) { return t.text == text; });
+    };
     // "1.0" sticks out at the right end: it becomes the end label, moved inside.
-    const auto top = std::find_if(ticks.begin(), ticks.end(),
-                                  [](const AxeValue& t) { return t.text == L"1.0"; });
+    const auto top = label(L"1.0");
     ASSERT_NE(top, ticks.end());
     EXPECT_EQ(top->pixel, 500);
     EXPECT_EQ(top->labelPos, 500 - 24);
+    // "0.0" sticks out at the left end: the low end's label stays centred on its tick.
+    const auto bottom = label(L"0.0");
+    ASSERT_NE(bottom, ticks.end());
+    EXPECT_EQ(bottom->pixel, 0);
+    EXPECT_EQ(bottom->labelPos, -12);
     EXPECT_TRUE(values_.IsCached(0, 500, 0.0, 1.0, AxeValues::kLinear));
     EXPECT_FALSE(values_.IsCached(0, 501, 0.0, 1.0, AxeValues::kLinear));
+    // A vertical axis moves both of its end labels inside.
+    values_.GenerateLinear(stub_, 500, 0, 0.0, 1.0, 0);
+    ASSERT_FALSE(values_.GetTicks().empty());
+    for (const AxeValue& t : values_.GetTicks()) {
+        EXPECT_GE(t.labelPos, 0) << testing::PrintToString(t.text);
+        EXPECT_LE(t.labelPos + 12, 500) << testing::PrintToString(t.text);
+    }
 }
 
 TEST_F(TickLayout, LinearFewerLabelsWhenTheyDoNotFit) {
@@ -227,11 +252,14 @@ TEST_F(TickLayout, OrderIndexLabelsAndHalf) {
 }
 
 TEST_F(TickLayout, ElapsedTimeStepsFromTheTable) {
-    // Room for 5 labels ("88888" is 40 pixels): the raw step 1440 s becomes 1800 s.
+    // Room for 5 labels ("88888" is 40 pixels): the raw step 1440 s becomes 1800 s. The
+    // start's label is the low end's, centred on the axis start; the end's, moved inside,
+    // would overlap the one before it and is left out.
     values_.GenerateElapsedTime(stub_, 0, 230, 0, 7200);
     const Ticks& ticks = values_.GetTicks();
     EXPECT_EQ(texts_by_pixel(ticks),
-              (std::vector<std::wstring>{format_time_axis_value(1800, 3, 2),
+              (std::vector<std::wstring>{format_time_axis_value(0, 3, 2),
+                                         format_time_axis_value(1800, 3, 2),
                                          format_time_axis_value(3600, 3, 2),
                                          format_time_axis_value(5400, 3, 2)}));
     expect_boxes_apart_and_inside(stub_, ticks, 0, 230);

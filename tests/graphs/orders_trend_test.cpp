@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "graphs/graph_factory.h"
@@ -84,6 +85,33 @@ TEST_F(OrdersTrend, HalfOrderBarsStartAtZeroAndTheTableNamesEveryOrder) {
     g->Refresh();
     EXPECT_DOUBLE_EQ(g->OrderAmplitudes().xAxis.GetFixedRange().first, 0.5);
     EXPECT_EQ(g->OrdersTable().Cell(1, 0), L"1");
+}
+
+// The order bars' abscissa is labelled with the orders, the half order's bar with "1/2".
+TEST_F(OrdersTrend, HalfOrderBarIsLabelledOneHalf) {
+    OrdaBuffer b(9);
+    Define(b, true, 10);
+    Fill(b, 1.0);
+    b.Settings().apsView = 0;
+    auto g = Show<CGraphStaticOrda>(b);
+    ASSERT_TRUE(g->OrderSpectrumShown());
+    const SignalWindow2D& a = g->OrderAmplitudes();
+    const std::vector<std::wstring> labels = DrawnAbscissaLabels(*g, a);
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels.front(), L"1/2");
+    const std::vector<AxeValue>& ticks = a.xAxis.GetValues().GetTicks();
+    const auto half = std::find_if(ticks.begin(), ticks.end(),
+                                   [](const AxeValue& t) { return t.text == L"1/2"; });
+    ASSERT_NE(half, ticks.end());
+    EXPECT_EQ(half->pixel, a.XPixelRounded(0.5));  // under the first bar
+    // Every other label is a whole order, from 1 on.
+    for (size_t i = 1; i < labels.size(); ++i) {
+        EXPECT_EQ(labels[i].find_first_not_of(L"0123456789"), std::wstring::npos)
+            << r6600::to_utf8(labels[i]);
+        EXPECT_NE(labels[i], L"0");
+    }
+    EXPECT_EQ(labels[1], L"1");
+    EXPECT_EQ(labels.back(), L"10");
 }
 
 TEST_F(OrdersTrend, OrderCursorStaysInsideAfterTheHighestOrderDrops) {

@@ -203,6 +203,16 @@ TEST_F(ShaftGraphs, OrderBarsViewMovesTheOrderCursorWithinTheOrders) {
     EXPECT_TRUE(g->OrbitX().empty());  // the bars build no orbit
 }
 
+TEST_F(ShaftGraphs, OrderBarsLabelTheHalfOrderOneHalf) {
+    FOrbitBuffer b(28);
+    Prepare(b, 4);
+    b.GetItemTypeParam().GetSettings<r6600::FilteredOrbitSettings>()->orders.halfOrders = true;
+    b.Settings().fOrbitView = 1;
+    auto g = Show<CGraphStaticFOrbit>(b);
+    EXPECT_EQ(DrawnAbscissaLabels(*g, g->AmplitudeA()),
+              (std::vector<std::wstring>{L"1/2", L"1", L"2", L"3", L"4"}));
+}
+
 TEST_F(ShaftGraphs, StaticOffsetsFollowTheProbeFormula) {
     FOrbitBuffer b(28);
     Prepare(b);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "graphs/plot_style.h"
 #include "params/bearing_definition.h"
 #include "params/limit_band_mask.h"
+#include "platform/gfx/draw_context.h"
 #include "platform/gfx/picture.h"
 #include "png_rows_script.h"
 #include "spectrum_graph_fixture.h"
@@ -209,6 +211,90 @@ TEST_F(SpectrumGraph, CursorAtMaximumLeavesAMaximumOnTheFirstSearchedLine) {
     g->PullNewData();
     g->Redraw();
     EXPECT_EQ(b.GetView().cursor, 50);
+}
+
+// With "align graphs" on, a linked spectrum takes the scale kind of the one the user works
+// in: switched to dB there, it draws its own amplitudes in dB too, while its range mode
+// stays its own.
+TEST_F(SpectrumGraph, AlignedSpectrumFollowsASwitchToDb) {
+    SpecBuffer ba(400);
+    SpecBuffer bb(400);
+    Fill(ba);
+    Fill(bb);
+    auto ga = Show<CGraphSpectrum>(ba, {0, 0, 640, 300});
+    auto gb = Show<CGraphSpectrum>(bb, {0, 300, 640, 600});
+    ASSERT_NE(gb->AmplitudeArea().yAxis.GetScaleKind(), Axe::kDb);
+    ga->AddLink(*gb);
+    ASSERT_EQ(ga->LinkedGraphs().size(), 1u);
+    // The user sets the first graph's Y axis to dB (and its range to fixed) in its settings.
+    set_graph_settings_runner([](const GraphSettingsInput& in, GraphSettingsResult& out) {
+        out.cursorStep = in.cursorStep;
+        out.settings = in.buffer->GetDataCell().graphSettings;
+        out.settings.axeY = 2;       // dB
+        out.settings.scaleMode = 2;  // fixed range: not the linked graph's business
+        return true;
+    });
+    ASSERT_TRUE(ga->OpenSettingsDialog());
+    ASSERT_EQ(ga->AmplitudeArea().yAxis.GetScaleKind(), Axe::kDb);
+
+    EXPECT_EQ(bb.GetDataCell().graphSettings.axeY, 2);
+    EXPECT_EQ(bb.GetDataCell().graphSettings.scaleMode, 0);
+    const Axe& y = gb->AmplitudeArea().yAxis;
+    EXPECT_EQ(y.GetScaleKind(), Axe::kDb);
+    EXPECT_EQ(y.GetTitle().rfind(L"dB (", 0), 0u) << r6600::to_utf8(y.GetTitle());
+    // The labels drawn on its ordinate are decibels in whole tens, not the linear 0 .. 2.5.
+    const std::vector<AxeValue>& ticks = y.GetValues().GetTicks();
+    ASSERT_GE(ticks.size(), 2u);
+    for (const AxeValue& t : ticks) {
+        int value = 1;
+        size_t used = 0;
+        EXPECT_NO_THROW(value = std::stoi(t.text, &used)) << r6600::to_utf8(t.text);
+        EXPECT_EQ(used, t.text.size()) << r6600::to_utf8(t.text);
+        EXPECT_EQ(value % 10, 0) << r6600::to_utf8(t.text);
+    }
+}
+
+// The header's time is the whole reading's, every average included, as the run's progress
+// counts it up (one record's time would show the count running past its total).
+TEST_F(SpectrumGraph, HeaderTimeIsTheWholeAveragedReading) {
+    SpecBuffer b(400);
+    Fill(b);
+    auto* s = b.GetItemTypeParam().GetSettings<r6600::SpectrumSettings>();
+    s->numAvg = 4;
+    s->overlap = 0;
+    auto g = Show<CGraphSpectrum>(b);
+    const double one = b.GetAcquisitionTime();
+    ASSERT_DOUBLE_EQ(one, 1.0);
+    EXPECT_NE(g->DrawnHeaderLeft().find(L" T:4s"), std::wstring::npos)
+        << r6600::to_utf8(g->DrawnHeaderLeft());
+    EXPECT_EQ(g->DrawnHeaderLeft().find(L" T:1s"), std::wstring::npos);
+}
+
+// The frequency axis's "0" is drawn centred on the axis start, half of it left of the plot,
+// like every other label on its tick.
+TEST_F(SpectrumGraph, AbscissaStartLabelIsCentredOnItsTick) {
+    SpecBuffer b(400);
+    Fill(b);
+    auto g = Show<CGraphSpectrum>(b);
+    const SignalWindow2D& a = g->AmplitudeArea();
+    const std::vector<AxeValue>& ticks = a.xAxis.GetValues().GetTicks();
+    const auto zero =
+        std::find_if(ticks.begin(), ticks.end(), [](const AxeValue& t) { return t.text == L"0"; });
+    ASSERT_NE(zero, ticks.end());
+    EXPECT_EQ(zero->pixel, a.plotRect.left);
+    gfx::DrawContext measure;
+    measure.SelectFont(plot::axis_font());
+    const gfx::Size size = measure.GetTextExtent(L"0");
+    ASSERT_GT(size.cx, 3);
+    EXPECT_EQ(zero->labelPos, zero->pixel - size.cx / 2);
+    // Its left half is ink on the frame, left of the axis start and below the tick marks.
+    const gfx::Image& frame = g->Buffer();
+    const int32_t top = a.plotRect.bottom + 1 + plot::TickLength();
+    int ink = 0;
+    for (int32_t y = top; y < top + size.cy; ++y)
+        for (int32_t x = zero->labelPos; x < zero->pixel; ++x)
+            ink += frame.GetPixel(x, y) != plot::background_colour() ? 1 : 0;
+    EXPECT_GT(ink, 0);
 }
 
 TEST_F(SpectrumGraph, NeedlesOnlyWithoutExtraCurves) {

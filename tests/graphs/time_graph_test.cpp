@@ -132,6 +132,28 @@ TEST_F(TimeGraph, PeriodicCursorWithoutStepTakesTheSamplesPerRevolution) {
     EXPECT_NE(g->ReadoutText().find(L"; d="), std::wstring::npos) << g->ReadoutText();
 }
 
+// With "align graphs" on, a linked waveform takes the cursor type of the one the user works
+// in: a periodic cursor there gives it the periodic read-out too.
+TEST_F(TimeGraph, AlignedWaveformFollowsThePeriodicCursor) {
+    TimeBuffer ba(2, 1000);
+    TimeBuffer bb(2, 1000);
+    for (TimeBuffer* b : {&ba, &bb}) {
+        Sine(*b, 1000, 1.0, 10);
+        b->Header().SetSpeed(25.0);
+    }
+    ba.Settings().timeCursor = kTimeCursorPeriodic;
+    auto ga = Show<CGraphTime>(ba, {0, 0, 640, 300});
+    auto gb = Show<CGraphTime>(bb, {0, 300, 640, 600});
+    ASSERT_EQ(gb->ReadoutText().find(L"; d="), std::wstring::npos) << gb->ReadoutText();
+    ga->AddLink(*gb);
+    ASSERT_EQ(ga->LinkedGraphs().size(), 1u);
+    ASSERT_TRUE(ga->DoMoveCursorRight(1));
+
+    EXPECT_EQ(bb.GetDataCell().graphSettings.timeCursor, kTimeCursorPeriodic);
+    EXPECT_EQ(gb->ReadoutText().rfind(L"t=", 0), 0u) << gb->ReadoutText();
+    EXPECT_NE(gb->ReadoutText().find(L"; d="), std::wstring::npos) << gb->ReadoutText();
+}
+
 // The cursor's read-out stays readable over the tacho marks at the plot's top: under its
 // text, down the whole length of the marks, no pixel has the marks' colour, while they show
 // beside it.

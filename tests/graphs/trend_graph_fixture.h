@@ -13,12 +13,15 @@
 #include <memory>
 #include <vector>
 
+#include "core/text_utils.h"
 #include "graph_fixture.h"
 #include "graphs/graph_page.h"
 #include "graphs/graph_page_source.h"
 #include "graphs/graph_static.h"
+#include "graphs/plot_style.h"
 #include "graphs/trend_state.h"
 #include "params/project_item.h"
+#include "platform/gfx/draw_context.h"
 #include "platform/gfx/image.h"
 #include "storage/data_buffer_phase_shift.h"
 #include "storage/data_buffer_static.h"
@@ -168,6 +171,31 @@ class TrendTest : public GraphTest {
         for (int y = r.top; y < r.bottom; ++y)
             n += CountOnRow(g, y, r.left, r.right, c);
         return n;
+    }
+
+    // The labels drawn under a plot area's abscissa, in pixel order; each must show ink
+    // (pixels other than the background) in its text box below the tick marks.
+    static std::vector<std::wstring> DrawnAbscissaLabels(CGraph& g, const SignalWindow2D& a) {
+        std::vector<AxeValue> ticks = a.xAxis.GetValues().GetTicks();
+        std::sort(ticks.begin(), ticks.end(),
+                  [](const AxeValue& l, const AxeValue& r) { return l.pixel < r.pixel; });
+        gfx::DrawContext measure;
+        measure.SelectFont(plot::axis_font());
+        const gfx::Image* image = g.MemDC().Target();
+        const gfx::Colour ground = plot::background_colour();
+        const int32_t top = a.plotRect.bottom + 1 + plot::TickLength();
+        std::vector<std::wstring> texts;
+        for (const AxeValue& t : ticks) {
+            const gfx::Size size = measure.GetTextExtent(t.text);
+            int ink = 0;
+            for (int32_t y = std::max(top, 0); y < std::min(top + size.cy, image->Height()); ++y)
+                for (int32_t x = std::max(t.labelPos, 0);
+                     x < std::min(t.labelPos + size.cx, image->Width()); ++x)
+                    ink += image->GetPixel(x, y) != ground;
+            EXPECT_GT(ink, 0) << "no ink under the label " << r6600::to_utf8(t.text);
+            texts.push_back(t.text);
+        }
+        return texts;
     }
 
     TempDir project;
