@@ -737,6 +737,13 @@ void HwModul::ProcessInitBlock() {
     }
 }
 
+void HwModul::OnTimeStamps() {
+    hub.now_time = nowTime;
+    hub.now_bias = nowBias;
+    hub.start_time = startTime;
+    hub.start_bias = startBias;
+}
+
 void HwModul::OnStopped(bool graceful) {
     pacer.Stop();
     std::lock_guard<std::recursive_mutex> g(cycleLock);

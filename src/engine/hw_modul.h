@@ -223,6 +223,9 @@ class HwModul : public KT7Device, public ProcessorDevice {
     void ProcessInitBlock() override;
     void OnDataStart() override;
     void OnStopped(bool ended) override;
+    // Publishes the source's time stamps to the hub, where the processors read them (a
+    // recording its start's time-zone bias, the record processor the time of the cycle).
+    void OnTimeStamps() override;
 
     // The repetition trigger, once per cycle inside the cycle lock.
     void EvaluateTrigger();

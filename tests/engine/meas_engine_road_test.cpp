@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "instrument/analyser_measurement_directory.h"
 #include "acquisition/device/board_status.h"
@@ -23,6 +26,7 @@
 #include "processors/data_processor_record.h"
 #include "storage/data_buffer_record.h"
 #include "storage/interval_trigger.h"
+#include "storage/project_recorder.h"
 #include "support/test_support.h"
 #include "system/current_module.h"
 
@@ -288,7 +292,13 @@ TEST_F(EngineRoad, TemperatureBoardFeedsTheDcInputOfItsModuleWhileTheRunPollsIt)
     }
 }
 
+// The recording also keeps the time-zone bias of its start, as the source gave it (here a
+// zone an hour east of UTC: UTC = local + bias, so -60 minutes).
 TEST_F(EngineRoad, ReadingsRepeatWhileARecordingRuns) {
+    const char* savedTz = std::getenv("TZ");
+    const std::string tz = savedTz != nullptr ? savedTz : "";
+    ::setenv("TZ", "XYZ-1", 1);
+    ::tzset();
     const fs::path measurements = dir_.path() / "meas";
     fs::create_directories(measurements);
     AnalyserMeasurementDirectory::Set(test::wide(measurements));
@@ -330,6 +340,22 @@ TEST_F(EngineRoad, ReadingsRepeatWhileARecordingRuns) {
     EXPECT_TRUE(repeated) << Appended();
     EXPECT_FALSE(recordingDone);
     EXPECT_TRUE(fs::exists(measurements / "records" / "Records_00008"));
+    // The one record of the run, named after its start.
+    const fs::path records = measurements / "records" / "Records_00008";
+    std::vector<fs::path> made;
+    for (const fs::directory_entry& e : fs::directory_iterator(records))
+        made.push_back(e.path());
+    r6600::ProjectRecorder written;
+    const r6600::Ret opened = made.size() == 1
+                                  ? written.Open(test::wide(records), made[0].filename().wstring())
+                                  : r6600::FileDescriptor;
+    if (savedTz != nullptr)
+        ::setenv("TZ", tz.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+    ASSERT_EQ(opened, r6600::NoError);
+    EXPECT_EQ(written.GetHeader().format.biasMinutes, -60);
 }
 
 TEST_F(EngineRoad, ExternalTriggerModeStartsTheFirstReadingAndWaitsForARetrigger) {
