@@ -6,7 +6,6 @@
 #include "dsp/avg_spec.h"
 #include "dsp/phase_averager.h"
 #include "params/data_cell_type_param.h"
-#include "params/standard_ranges.h"
 
 SpectrumRunPlan plan_spectrum_run(const r6600::DataCellTypeParam& params) {
     SpectrumRunPlan plan;
@@ -48,11 +47,11 @@ bool module_takes_background(const r6600::DataCellTypeParam& params) {
 }
 
 float spectrum_low_pass(const r6600::DataCellTypeParam& params, int32_t rate) {
+    // A standard range's own top is filtered too: without the low-pass the top tenth of its
+    // lines would read up to 5.7 dB above it. The hub adds no stage for a corner at or above
+    // rate / 2.5, which the decimation filters already guarantee.
     const float f2 = static_cast<float>(params.GetLowpassFrequency());
-    if (f2 >= static_cast<float>(rate) ||
-        f2 == static_cast<float>(r6600::range_for_sample_rate(rate)))
-        return 0.0f;
-    return f2;
+    return f2 >= static_cast<float>(rate) ? 0.0f : f2;
 }
 
 int32_t module_trigger_mode(const r6600::DataCellTypeParam& params) {

@@ -36,8 +36,8 @@ void prepare_phase_averager(std::unique_ptr<PhaseAverager>& averager, const Spec
 
 // The module of the item runs the bump test with a background capture.
 bool module_takes_background(const r6600::DataCellTypeParam& params);
-// The item's low-pass for a signal at `rate`; 0 (no band stage) for one at the rate or at the
-// standard band of the rate.
+// The item's low-pass corner for a signal at `rate` (its upper band limit); 0 for none, when
+// the limit is at or above the rate.
 float spectrum_low_pass(const r6600::DataCellTypeParam& params, int32_t rate);
 // The trigger mode of the item's module (1 without a module): the overlap rule's mode.
 int32_t module_trigger_mode(const r6600::DataCellTypeParam& params);
