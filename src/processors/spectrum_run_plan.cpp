@@ -10,7 +10,9 @@
 SpectrumRunPlan plan_spectrum_run(const r6600::DataCellTypeParam& params) {
     SpectrumRunPlan plan;
     plan.mode = params.GetSpecAveragingMode();
-    plan.overlap = params.GetEffectiveOverlap(plan.mode);
+    // A module whose every block waits for its own trigger gets no overlap: the kept samples
+    // would be older than the trigger and joined to the new ones without their gap.
+    plan.overlap = params.GetEffectiveOverlap(module_trigger_mode(params));
     const int64_t d = params.GetWrapperDurationTicks();
     plan.duration = d > 0 ? d : 0;
     const uint32_t* averages = params.GetAveragesPtr();

@@ -16,7 +16,7 @@ class DataCellTypeParam;
 }
 
 struct SpectrumRunPlan {
-    int32_t mode = 0;       // the averaging mode of the overlap rule
+    int32_t mode = 0;       // the averaging mode
     uint8_t overlap = 0;    // percent
     int64_t duration = 0;   // 100-ns units; 0: none
     uint32_t averages = 1;  // the averages of a reading (1 with a duration limit)

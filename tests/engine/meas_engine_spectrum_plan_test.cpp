@@ -1,5 +1,6 @@
 // The spectra's run plan through the whole engine (demo source, the engine's loop thread):
-// the top of a standard range follows the shipped low-pass filter.
+// the top of a standard range follows the shipped low-pass filter, and a module whose every
+// block waits for its own trigger takes its blocks without overlap.
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,71 @@ TEST_F(EngineSpectrumPlan, TheCepstrumOfAStandardRangeGetsTheLowPass) {
     engine.Stop(false, false);
     ASSERT_TRUE(wait_until([&] { return !engine.IsLoopRunning(); }, 60s));
     engine.Close();
+}
+
+// A module whose every block waits for its own trigger (trigger mode 3, a level on the
+// input; 4, the speed pulses) takes its blocks without overlap, whatever the item asks: a
+// reading of four blocks with 50 % overlap is the reading with none. Two tones on lines of
+// every item (of the envelope: their 92 Hz beat): a block that kept half of the last one
+// would join two stretches of the signal that do not follow each other.
+TEST_F(EngineSpectrumPlan, ABlockThatWaitsForItsTriggerStartsAfresh) {
+    Tones("0 1004 1", "0 1096 1", "0 0 0");
+    struct Item {
+        const char* name;
+        std::function<r6600::DataCellTypeParam(uint8_t overlap)> make;
+    };
+    const Item items[] = {
+        {"spectrum",
+         [](uint8_t overlap) {
+             r6600::DataCellTypeParam p = spectrum(400, 1600.0f, 0, 4);
+             p.GetSettings<r6600::SpectrumSettings>()->overlap = overlap;
+             return p;
+         }},
+        {"zoom spectrum",
+         [](uint8_t overlap) {
+             r6600::DataCellTypeParam p = spectrum(400, 1600.0f, 0, 4);
+             auto* s = p.GetSettings<r6600::SpectrumSettings>();
+             s->zoomSpectrum = true;
+             s->centerFreq = 1052.0f;
+             s->overlap = overlap;
+             return p;
+         }},
+        {"envelope spectrum",
+         [](uint8_t overlap) {
+             r6600::DataCellTypeParam p;
+             p.type = r6600::DataTypeDemodSpec;
+             p.LoadDefaultSettings();
+             auto* s = p.GetSettings<r6600::DemodSpectrumSettings>();
+             s->range = 1600.0f;
+             s->lines = 400;
+             s->numAvg = 4;
+             s->overlap = overlap;
+             s->window.type = r6600::WindowHann;
+             return p;
+         }},
+    };
+    for (const int32_t mode : {3, 4}) {
+        for (const Item& item : items) {
+            SCOPED_TRACE(std::string(item.name) + ", trigger mode " + std::to_string(mode));
+            const auto triggered = [mode] {
+                r6600::MeasTriggerSettings& trig = ::instrument().GetModule(0)->runBoard;
+                trig.triggerMode = mode;
+                trig.thresholdChannel = 0;
+                trig.thresholdLevel = 0.0f;  // the rising zero crossings of the input
+                trig.trigger = 0;
+            };
+            const std::vector<double> fresh = Measure(item.make(0), 4, triggered);
+            const std::vector<double> overlapped = Measure(item.make(50), 4, triggered);
+            ASSERT_FALSE(fresh.empty());
+            ASSERT_EQ(overlapped.size(), fresh.size());
+            const double top = *std::max_element(fresh.begin(), fresh.end());
+            ASSERT_GT(top, 0.0);
+            double worst = 0.0;
+            for (std::size_t i = 0; i < fresh.size(); ++i)
+                worst = std::max(worst, std::fabs(overlapped[i] - fresh[i]));
+            EXPECT_LT(worst, 1e-3 * top);
+        }
+    }
 }
 
 }  // namespace
