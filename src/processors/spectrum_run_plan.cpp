@@ -45,7 +45,7 @@ void prepare_phase_averager(std::unique_ptr<PhaseAverager>& averager, const Spec
 
 bool module_takes_background(const r6600::DataCellTypeParam& params) {
     InstrumentModule* module = instrument().GetModuleOfDefinition(params);
-    return module != nullptr && module->startMode == 3 && module->bumpFlag != 0;
+    return module != nullptr && module->runBoard.triggerMode == 3 && module->bumpFlag != 0;
 }
 
 float spectrum_low_pass(const r6600::DataCellTypeParam& params, int32_t rate) {

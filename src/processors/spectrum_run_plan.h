@@ -34,7 +34,8 @@ void prepare_spectrum_averager(std::unique_ptr<SignalAnalysis::AvgSpec>& average
 void prepare_phase_averager(std::unique_ptr<PhaseAverager>& averager, const SpectrumRunPlan& plan,
                             int32_t length);
 
-// The module of the item runs the bump test with a background capture.
+// The module of the item runs the bump test with a background capture: a level trigger
+// (trigger mode 3) with the background option on.
 bool module_takes_background(const r6600::DataCellTypeParam& params);
 // The item's low-pass corner for a signal at `rate` (its upper band limit); 0 for none, when
 // the limit is at or above the rate.

@@ -754,7 +754,8 @@ worst = np.max(np.abs(amp - ref)) / np.max(ref)
 print("starts" if starts < 1e-9 * np.abs(y).max() else "starts %g" % starts,
       "ok" if worst < 1e-9 else "worst %g" % worst)
 )PY",
-        test::quoted(dir.path()) + " " + fmt::sprintf("%.17g %d %d %d", f, kHits[0], kHits[1], kHits[2]));
+        test::quoted(dir.path()) + " " +
+            fmt::sprintf("%.17g %d %d %d", f, kHits[0], kHits[1], kHits[2]));
     ASSERT_TRUE(out.has_value());
     EXPECT_EQ(*out, "starts ok\n");
 }
