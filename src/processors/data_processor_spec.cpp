@@ -158,12 +158,7 @@ bool DataProcessorSpec::SetupRun(const void*) {
     } else {
         request_.rate = params.GetSampleRate();
         request_.f1 = static_cast<float>(params.GetHighpassFrequency());
-        request_.f2 = static_cast<float>(params.GetLowpassFrequency());
-        // A low-pass at the sampling rate, or at the standard band of the rate, is none:
-        // the full band of the rate needs no band stage.
-        if (request_.f2 >= static_cast<float>(request_.rate) ||
-            request_.f2 == static_cast<float>(r6600::range_for_sample_rate(request_.rate)))
-            request_.f2 = 0.0f;
+        request_.f2 = spectrum_low_pass(params, request_.rate);
     }
     int32_t averagingMode = plan.mode;
     if (params.IsEnvelope()) {

@@ -6,12 +6,13 @@
 #include "dsp/avg_spec.h"
 #include "dsp/phase_averager.h"
 #include "params/data_cell_type_param.h"
-#include "params/standard_ranges.h"
 
 SpectrumRunPlan plan_spectrum_run(const r6600::DataCellTypeParam& params) {
     SpectrumRunPlan plan;
     plan.mode = params.GetSpecAveragingMode();
-    plan.overlap = params.GetEffectiveOverlap(plan.mode);
+    // A module whose every block waits for its own trigger gets no overlap: the kept samples
+    // would be older than the trigger and joined to the new ones without their gap.
+    plan.overlap = params.GetEffectiveOverlap(module_trigger_mode(params));
     const int64_t d = params.GetWrapperDurationTicks();
     plan.duration = d > 0 ? d : 0;
     const uint32_t* averages = params.GetAveragesPtr();
@@ -44,15 +45,15 @@ void prepare_phase_averager(std::unique_ptr<PhaseAverager>& averager, const Spec
 
 bool module_takes_background(const r6600::DataCellTypeParam& params) {
     InstrumentModule* module = instrument().GetModuleOfDefinition(params);
-    return module != nullptr && module->startMode == 3 && module->bumpFlag != 0;
+    return module != nullptr && module->runBoard.triggerMode == 3 && module->bumpFlag != 0;
 }
 
 float spectrum_low_pass(const r6600::DataCellTypeParam& params, int32_t rate) {
+    // A standard range's own top is filtered too: without the low-pass the top tenth of its
+    // lines would read up to 5.7 dB above it. The hub adds no stage for a corner at or above
+    // rate / 2.5, which the decimation filters already guarantee.
     const float f2 = static_cast<float>(params.GetLowpassFrequency());
-    if (f2 >= static_cast<float>(rate) ||
-        f2 == static_cast<float>(r6600::range_for_sample_rate(rate)))
-        return 0.0f;
-    return f2;
+    return f2 >= static_cast<float>(rate) ? 0.0f : f2;
 }
 
 int32_t module_trigger_mode(const r6600::DataCellTypeParam& params) {

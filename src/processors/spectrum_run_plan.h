@@ -16,7 +16,7 @@ class DataCellTypeParam;
 }
 
 struct SpectrumRunPlan {
-    int32_t mode = 0;       // the averaging mode of the overlap rule
+    int32_t mode = 0;       // the averaging mode
     uint8_t overlap = 0;    // percent
     int64_t duration = 0;   // 100-ns units; 0: none
     uint32_t averages = 1;  // the averages of a reading (1 with a duration limit)
@@ -34,10 +34,11 @@ void prepare_spectrum_averager(std::unique_ptr<SignalAnalysis::AvgSpec>& average
 void prepare_phase_averager(std::unique_ptr<PhaseAverager>& averager, const SpectrumRunPlan& plan,
                             int32_t length);
 
-// The module of the item runs the bump test with a background capture.
+// The module of the item runs the bump test with a background capture: a level trigger
+// (trigger mode 3) with the background option on.
 bool module_takes_background(const r6600::DataCellTypeParam& params);
-// The item's low-pass for a signal at `rate`; 0 (no band stage) for one at the rate or at the
-// standard band of the rate.
+// The item's low-pass corner for a signal at `rate` (its upper band limit); 0 for none, when
+// the limit is at or above the rate.
 float spectrum_low_pass(const r6600::DataCellTypeParam& params, int32_t rate);
 // The trigger mode of the item's module (1 without a module): the overlap rule's mode.
 int32_t module_trigger_mode(const r6600::DataCellTypeParam& params);

@@ -25,7 +25,7 @@ namespace engine_test {
 
 namespace fs = std::filesystem;
 
-// A spectrum definition in g on a global AC channel (Hanning, no band stage).
+// A spectrum definition in g on a global AC channel (Hanning, no high-pass).
 inline r6600::DataCellTypeParam spectrum(int32_t lines, float range, uint8_t channel,
                                          uint32_t averages = 1) {
     r6600::DataCellTypeParam spec =

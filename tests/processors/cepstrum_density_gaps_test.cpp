@@ -36,7 +36,7 @@ namespace {
 
 class CepstrumRoad : public test::WaveformRoad {
   protected:
-    // Input 0 in g; Hanning, no high-pass, the range 25600 Hz (65536 Hz, no band stage).
+    // Input 0 in g; Hanning, no high-pass, the range 25600 Hz (65536 Hz, its low-pass).
     static r6600::DataCellTypeParam Definition(int32_t lines, uint32_t averages) {
         auto d = test::definition_of(r6600::DataTypeCepstrum);
         auto* s = d.GetSettings<r6600::CepstrumSettings>();
@@ -99,12 +99,14 @@ codes.tofile(sys.argv[1] + "/codes.bin")
     EXPECT_EQ(std::vector<int32_t>(averages.begin(), averages.begin() + 4),
               (std::vector<int32_t>{1, 2, 3, 4}));
 
+    // The cepstrum's band is its range: the signal through the low-pass at 25600 Hz.
     const auto out =
-        test::python_output(R"PY(
+        test::python_output(test::python_shipped_low_pass() + R"PY(
 import sys
 import numpy as np
 d = sys.argv[1]; f = float(sys.argv[2]); N = 8192
 x = np.fromfile(d + "/codes.bin", dtype="<i4").reshape(-1, 4)[:, 0] * f
+x = shipped_low_pass(x, 25600.0, 65536.0)
 got = np.fromfile(d + "/ceps.bin", dtype="<f8")
 mm = np.fromfile(d + "/minmax.bin", dtype="<f8")
 w = 1 - np.cos(2 * np.pi * np.arange(N) / (N - 1))
@@ -120,8 +122,9 @@ L = len(got)
 err = np.max(np.abs(got - ref[:L])) / np.max(ref[:L])
 peak = 512 + int(np.argmax(got[512:2048]))
 # 64 Hz harmonics repeat every 1024 samples (15.625 ms); the noise floor widens the
-# quefrency peak by a sample or two.
-print("ok" if err < 1e-9 else "err %g" % err, "peak" if abs(peak - 1024) <= 3 else peak,
+# quefrency peak by a sample or two. The filter's rounding (the program runs its five
+# sections as a pipeline) goes through the logarithm of the weakest lines: 1e-8.
+print("ok" if err < 1e-8 else "err %g" % err, "peak" if abs(peak - 1024) <= 3 else peak,
       "minmax" if mm[0] == got.min() and mm[1] == got.max() else "minmax wrong")
 )PY",
                             test::quoted(dir.path()) + " " + std::to_string(Factor(0)));

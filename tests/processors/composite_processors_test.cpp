@@ -253,7 +253,9 @@ e3 = t if (not q and not r) else 0.0
 e4 = max(total - t, 0.0)
 parts = [min(math.sqrt(e), first) for e in (e1, e2, e3, e4)]
 def close(x, y): return abs(x - y) <= 1e-12 * max(abs(y), 1e-300)
-ok = all(close(g, e) for g, e in zip((unb, mis, loo, rest), parts))
+# Each part is the root of an energy made by sums and differences of the line energies:
+# rounding holds them to the total's precision.
+ok = all(abs(g * g - e * e) <= 1e-12 * total for g, e in zip((unb, mis, loo, rest), parts))
 # The limit curves at 1500 rpm (factors 1): rows (upper speed, slope, intercept).
 curves = [[(400, 0, 0.15), (2300, 0.001227, -0.34), (12000, 0, 2.5)],
           [(400, 0, 0.15), (7000, 0.000204, 0.068), (12000, 0, 1.5)]]

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/printf.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -718,34 +720,44 @@ TEST_F(BumpRoad, EachAverageWaitsForAHitOfItsOwnAndTheSpectrumIsTheirMean) {
     // One reading of three averages, each stored in the cycle its hit's block ends in: the
     // hits still to make go 3, 2, 1 only with hits.
     ASSERT_EQ(readings.size(), 3u);
-    const double f = readings[0].timeBlock[1] / Code(kHits[0] + 1);  // |f| per code
+    const double f = 6900.0 / 4194304.0 / 100.0;  // g per code at 100 mV/g
     test::TempDir dir;
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(readings[k].averages, k + 1);
         EXPECT_EQ(readings[k].final, k == 2);
         EXPECT_EQ(readings[k].cycle, CycleOf(kHits[k] + 1023));
-        // The block starts at the hit's first sample.
-        EXPECT_NEAR(readings[k].timeBlock[0], Code(kHits[k]) * f, 1e-9 * kPeaks[k] * f);
-        EXPECT_NEAR(readings[k].timeBlock[1023], Code(kHits[k] + 1023) * f, 1e-9 * kPeaks[k] * f);
         append_doubles((dir / "blocks.bin").string(), readings[k].timeBlock.data(), 1024);
     }
     append_doubles((dir / "amplitude.bin").string(), readings[2].amplitude.data(), 401);
-    const std::optional<std::string> out = test::python_output(R"PY(
+    std::vector<double> codes;
+    for (int64_t n = 0; n < kHits[2] + 1024; ++n)
+        codes.push_back(Code(n));
+    append_doubles((dir / "codes.bin").string(), codes.data(), codes.size());
+    // Each block starts at its hit's first sample of the signal through the spectrum's
+    // low-pass (its range, 25600 Hz); the spectrum is the mean of the blocks' power.
+    const std::optional<std::string> out = test::python_output(
+        test::python_shipped_low_pass() + R"PY(
 import sys
 import numpy as np
 N, L = 1024, 401
 blocks = np.fromfile(sys.argv[1] + "/blocks.bin", dtype="<f8").reshape(3, N)
 amp = np.fromfile(sys.argv[1] + "/amplitude.bin", dtype="<f8")
+f = float(sys.argv[2])
+y = shipped_low_pass(np.fromfile(sys.argv[1] + "/codes.bin", dtype="<f8"), 25600.0, 65536.0) * f
+hits = [int(h) for h in sys.argv[3:6]]
+starts = max(np.abs(blocks[k] - y[h:h + N]).max() for k, h in enumerate(hits))
 w = 1 - np.cos(2 * np.pi * np.arange(N) / (N - 1))
 power = np.mean([np.abs(np.fft.rfft(b * w)[:L] / N) ** 2 for b in blocks], axis=0)
 ref = np.sqrt(2 * power); ref[0] = np.sqrt(power[0])
 worst = np.max(np.abs(amp - ref)) / np.max(ref)
-print("ok" if worst < 1e-9 else "worst %g" % worst)
+print("starts" if starts < 1e-9 * np.abs(y).max() else "starts %g" % starts,
+      "ok" if worst < 1e-9 else "worst %g" % worst)
 )PY",
-                                                               test::quoted(dir.path()));
+        test::quoted(dir.path()) + " " +
+            fmt::sprintf("%.17g %d %d %d", f, kHits[0], kHits[1], kHits[2]));
     ASSERT_TRUE(out.has_value());
-    EXPECT_EQ(*out, "ok\n");
+    EXPECT_EQ(*out, "starts ok\n");
 }
 
 TEST_F(BumpRoad, ReArmingFollowsTheTriggerModeForBothSpectra) {

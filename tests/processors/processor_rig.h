@@ -27,7 +27,8 @@
 
 namespace test {
 
-// A spectrum definition on input 0: lines over range, no band stage, Hanning, averages.
+// A spectrum definition on input 0: lines over range, no high-pass (the low-pass at the
+// range), Hanning, averages.
 inline r6600::DataCellTypeParam spectrum_definition(int32_t lines, float range, uint32_t averages,
                                                     r6600::Unit unit) {
     r6600::DataCellTypeParam spec;

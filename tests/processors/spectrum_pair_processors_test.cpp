@@ -22,7 +22,7 @@ namespace {
 using test::WaveformRoad;
 
 // A two-sided spectrum of inputs 0 and 1 in g: 400 lines over 25600 Hz (N = 1024 at
-// 65536 Hz), Hanning on both, no band stage.
+// 65536 Hz), Hanning on both, no high-pass (the low-pass at the range).
 r6600::DataCellTypeParam full_definition(uint32_t averages) {
     auto d = test::definition_of(r6600::DataTypeSpec);
     auto* s = d.GetSettings<r6600::SpectrumSettings>();
@@ -91,10 +91,11 @@ codes.tofile(sys.argv[1] + "/codes.bin")
     ASSERT_EQ(spec.amplitude.size(), 801u);
     EXPECT_EQ(spec.amplitude[400], 0.0);
 
-    // The signal repeats every 1024 samples, so every block is the same period; python
-    // finds the block start whose phases match (the amplitudes match at any start).
+    // The signal repeats every 1024 samples; python finds the start of the four blocks
+    // whose phases match: their mean power and the phase of their summed lines (the low-pass
+    // starts from rest, so the first block may differ from the others).
     const auto out = test::python_output(
-        R"PY(
+        test::python_shipped_low_pass() + R"PY(
 import sys
 import numpy as np
 d = sys.argv[1]; f1 = float(sys.argv[2]); f2 = float(sys.argv[3])
@@ -104,15 +105,19 @@ ph = np.fromfile(d + "/phase.bin", dtype="<f8")
 N, L = 1024, 801; mid = L // 2; K = min(N // 2 - 1, mid)
 w = 1 - np.cos(2 * np.pi * np.arange(N) / (N - 1))
 a1, a2 = 0.0, np.pi / 2; dd = np.sin(a1 - a2)
+xs = shipped_low_pass(codes[:5 * N, 0] * f1, 25600.0, 65536.0)
+ys = shipped_low_pass(codes[:5 * N, 1] * f2, 25600.0, 65536.0)
 best = None
 for start in range(0, N, 1):
-    X = codes[start:start + N, 0] * f1; Y = codes[start:start + N, 1] * f2
-    u = (Y * np.cos(a1) - X * np.cos(a2)) / dd
-    v = (X * np.sin(a2) - Y * np.sin(a1)) / dd
-    F = np.fft.fft(u * w + 1j * v * w) / N
-    p = np.zeros(L); q = np.zeros(L)
-    p[mid + 1:mid + K + 1] = np.abs(F[1:K + 1])**2; p[:K] = np.abs(F[N - K:])**2
-    q[mid + 1:mid + K + 1] = np.degrees(np.angle(F[1:K + 1])); q[:K] = np.degrees(np.angle(F[N - K:]))
+    p = np.zeros(L); S = np.zeros(L, dtype=complex)
+    for b in range(4):
+        X = xs[start + b * N:start + (b + 1) * N]; Y = ys[start + b * N:start + (b + 1) * N]
+        u = (Y * np.cos(a1) - X * np.cos(a2)) / dd
+        v = (X * np.sin(a2) - Y * np.sin(a1)) / dd
+        F = np.fft.fft(u * w + 1j * v * w) / N
+        p[mid + 1:mid + K + 1] += np.abs(F[1:K + 1])**2 / 4; p[:K] += np.abs(F[N - K:])**2 / 4
+        S[mid + 1:mid + K + 1] += F[1:K + 1]; S[:K] += F[N - K:]
+    q = np.degrees(np.angle(S))
     p = p[::-1]; q = q[::-1]
     a = np.sqrt(p) * 0.7071067811865476
     big = a > 1e-3 * a.max()
@@ -184,13 +189,15 @@ codes.tofile(sys.argv[1] + "/codes.bin")
     // The time-synchronous mode takes its blocks without overlap: python finds the start of
     // eight consecutive blocks whose mean gives the stored spectrum.
     const auto out = test::python_output(
-        R"PY(
+        test::python_shipped_low_pass() + R"PY(
 import sys
 import numpy as np
 d = sys.argv[1]; f1 = float(sys.argv[2]); f2 = float(sys.argv[3])
 codes = np.fromfile(d + "/codes.bin", dtype="<i4").reshape(-1, 4)
 amp = np.fromfile(d + "/amplitude.bin", dtype="<f8")
 N, L = 1024, 801; mid = L // 2; K = min(N // 2 - 1, mid)
+xs = shipped_low_pass(codes[:13 * N, 0] * f1, 25600.0, 65536.0)
+ys = shipped_low_pass(codes[:13 * N, 1] * f2, 25600.0, 65536.0)
 w = 1 - np.cos(2 * np.pi * np.arange(N) / (N - 1))
 a1, a2 = 0.0, np.pi / 2; dd = np.sin(a1 - a2)
 def spectrum(X, Y):
@@ -201,8 +208,8 @@ def spectrum(X, Y):
     p[mid + 1:mid + K + 1] = np.abs(F[1:K + 1])**2; p[:K] = np.abs(F[N - K:])**2
     return np.sqrt(p[::-1]) * 0.7071067811865476
 def blocks(start):
-    X = np.array([codes[start + b * N:start + (b + 1) * N, 0] * f1 for b in range(8)])
-    Y = np.array([codes[start + b * N:start + (b + 1) * N, 1] * f2 for b in range(8)])
+    X = np.array([xs[start + b * N:start + (b + 1) * N] for b in range(8)])
+    Y = np.array([ys[start + b * N:start + (b + 1) * N] for b in range(8)])
     return X, Y
 best = None
 for start in range(0, 4 * N):

@@ -51,6 +51,37 @@ inline void append_doubles(const fs::path& path, const double* values, std::size
     }
 }
 
+// Python for the checks' scripts (prepend it): shipped_low_pass(x, corner, rate) is x through
+// the low-pass that the program's "LP.txt" gives a signal at `rate` for the corner, from
+// rest: the section whose key (the corner at 65536 Hz) lies nearest 65536 / rate x corner,
+// the later one on a tie; input gain, five biquads b0 b1 b2 a0 a1 a2, output gain. A
+// spectrum asks for it at its range (at 25600 Hz over 65536 Hz the top tenth of the lines
+// falls by 0.3 to 5.7 dB).
+inline std::string python_shipped_low_pass() {
+    return R"PY(
+def shipped_low_pass(x, corner, rate):
+    import re
+    import numpy as np
+    rows = [l for l in open(")PY" +
+           std::string(R6600_SOURCE_DIR) + R"PY(/data/KT7coef/LP.txt").read().split("\n")
+            if l and l[0] not in " \t\r"]
+    key = 65536.0 / rate * corner
+    first = min(range(0, len(rows) - 8, 9), key=lambda i: (abs(float(rows[i]) - key), -i))
+    nums = lambda l: [float(v) for v in re.findall(r"[-+]?[0-9]+(?:\.[0-9]+)?", l)]
+    section = [nums(rows[first + k]) for k in range(1, 9)]
+    y = [v * section[6][0] for v in np.asarray(x, dtype=float).tolist()]
+    for b0, b1, b2, a0, a1, a2 in section[:5]:
+        b0, b1, b2, a1, a2 = b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0
+        s1 = s2 = 0.0
+        for i, v in enumerate(y):
+            o = b0 * v + s1
+            s1 = b1 * v - a1 * o + s2
+            s2 = b2 * v - a2 * o
+            y[i] = o
+    return np.array(y) * section[7][0]
+)PY";
+}
+
 // Little-endian int32 codes written by python.
 inline std::vector<int32_t> read_codes(const fs::path& path) {
     const std::string bytes = read_bytes(path);

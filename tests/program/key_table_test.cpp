@@ -815,7 +815,7 @@ const std::vector<Walk>& walks() {
              ASSERT_TRUE(w.Settle());
          },
                    {}, ui::VK_RETURN, ui::VK_ESCAPE)},
-        {"BumpTest", L"", {}, kBoth,
+        {"BumpTest", L"", test::write_bump_hits, kBoth,
          [] {
              std::vector<Step> steps = run_steps([](ProgramWalker& w) {
                  ASSERT_NO_FATAL_FAILURE(open_module(w, 11, "ScreenModulBumpTest"));

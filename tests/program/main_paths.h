@@ -89,6 +89,13 @@ void new_project_from_launcher(ProgramWalker& w, int icon, const char* screenCla
 // module's list as an instrument without them shows it, or make projects of their own there.
 void without_demo_disc(const std::filesystem::path& work);
 
+// The demo input of the copy as the bump test's hits (its module's file "hits.txt"): rings
+// of the 80 Hz tone that die away in 0.125 s, alike to the sample, the first after 5.875 s
+// of silence and three more 3 s apart, then again from the start. The first comes late: the
+// bump test's background is the block that ended a second before the first hit, and a hit
+// before that block and the second after it are in restarts the capture.
+void write_bump_hits(const std::filesystem::path& work);
+
 // The pixels of the frame's area that are of another colour than its most common one (its
 // ground): what is drawn on it.
 int off_ground_pixels(const gfx::Image& frame, const gfx::Rect& area);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 
@@ -14,6 +15,7 @@
 #include "graphs/graph_page.h"
 #include "modules/screen_modul_analyser.h"
 #include "platform/code_page.h"
+#include "platform/ini_file.h"
 #include "program/main_paths.h"
 #include "support/frame_contrast.h"
 #include "shell/module_table.h"
@@ -28,6 +30,18 @@ void without_demo_disc(const std::filesystem::path& work) {
     std::filesystem::remove_all(work / "KT9_DISC" / "KT7route" / "Demo Route");
     std::filesystem::remove(work / "KT9_DISC" / "ZEP01.zep");
     std::filesystem::remove_all(work / "data" / "KT7zep" / "ZEP01");
+}
+
+void write_bump_hits(const std::filesystem::path& work) {
+    const std::filesystem::path file = work / "data/demo/hits.txt";
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("0 80 0\n5875 80 0\n0 80 1\n125 80 0\n2875 80 0\n0 80 1\n125 80 0\n"
+               "2875 80 0\n0 80 1\n125 80 0\n2875 80 0\n0 80 1\n125 80 0",
+               f);
+    std::fclose(f);
+    ASSERT_TRUE(platform::write_ini_string(L"SIGNAL SOURCE 0", L"name", L"hits.txt",
+                                           platform::from_utf8((work / "data/KT7.cfg").string())));
 }
 
 // The pixels of the area that are of another colour than its most common one (its ground).

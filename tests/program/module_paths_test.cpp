@@ -264,17 +264,36 @@ BumpState bump_state() {
     return s;
 }
 
-// The demo input as hits: 2.875 s of silence, then a ring of the 80 Hz tone that dies away
-// in 0.125 s, every 3 s for ever. The hits are alike to the sample: the periods are whole
-// numbers of samples at every rate of the demo source and of periods of the tone.
-void write_hits(const std::filesystem::path& work) {
-    const std::filesystem::path file = work / "data/demo/hits.txt";
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs("0 80 0\n2875 80 0\n0 80 1\n125 80 0", f);
-    std::fclose(f);
-    ASSERT_TRUE(platform::write_ini_string(L"SIGNAL SOURCE 0", L"name", L"hits.txt",
-                                           platform::from_utf8((work / "data/KT7.cfg").string())));
+// A bump-test measurement from the values view: the trigger setting from a hit of the demo
+// input (ENTER starts it, ESC ends it), then the measurement that its end starts (or ENTER
+// after it), which ends by itself after the hits; or, from the graph view, ENTER measures
+// again with the trigger level found before. `result`: what the screen shows then.
+void measure_bump(ProgramWalker& w, BumpState& result) {
+    bool graphView = false;
+    w.OnUi([&graphView] { graphView = bump_state().graphView; });
+    if (!graphView) {
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
+        ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return bump_state().trigger > 0; },
+                              "the peak of a hit"));
+        ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+        ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return bump_state().graphView; },
+                              "the graph view"));
+    }
+    // The end of a trigger setting starts the measurement; after a stopped one ENTER
+    // starts it (while one runs, ENTER would stop it, as its "STOP" says).
+    bool running = false;
+    w.OnUi([&running] { running = ProgramWalker::TopScreen()->IsBusy(); });
+    if (!running) {
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    }
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.StatusHas(L"Measuring"); },
+                          "the measurement"));
+    ASSERT_TRUE(w.WaitFor(
+        [](const ProgramView& v) {
+            return !v.StatusHas(L"Measuring") && v.KeyOf(L"New\nTest") != 0;
+        },
+        "the end of the measurement"));
+    w.OnUi([&result] { result = bump_state(); });
 }
 
 const int kRows = test::add_main_paths(test::in_both_layouts({
@@ -387,31 +406,8 @@ const int kRows = test::add_main_paths(test::in_both_layouts({
          // The header names the module and the input.
          EXPECT_TRUE(w.View().StatusHas(L"Bump Test")) << w.View().Describe();
          EXPECT_TRUE(w.View().StatusHas(L"AC 1")) << w.View().Describe();
-         auto measure = [&w](BumpState& result) {
-             ASSERT_TRUE(w.Key(ui::VK_RETURN));
-             ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return bump_state().trigger > 0; },
-                                   "the peak of a hit"));
-             ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
-             ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return bump_state().graphView; },
-                                   "the graph view"));
-             // The end of a trigger setting starts the measurement; after a stopped one
-             // ENTER starts it (while one runs, ENTER would stop it, as its "STOP" says).
-             bool running = false;
-             w.OnUi([&running] { running = ProgramWalker::TopScreen()->IsBusy(); });
-             if (!running) {
-                 ASSERT_TRUE(w.Key(ui::VK_RETURN));
-             }
-             ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.StatusHas(L"Measuring"); },
-                                   "the measurement"));
-             ASSERT_TRUE(w.WaitFor(
-                 [](const ProgramView& v) {
-                     return !v.StatusHas(L"Measuring") && v.KeyOf(L"New\nTest") != 0;
-                 },
-                 "the end of the measurement"));
-             w.OnUi([&result] { result = bump_state(); });
-         };
          BumpState one;
-         measure(one);
+         ASSERT_NO_FATAL_FAILURE(measure_bump(w, one));
          ASSERT_EQ(one.averages, 1);
          ASSERT_FALSE(one.spectrum.empty());
          const auto top = std::max_element(one.spectrum.begin(), one.spectrum.end());
@@ -429,7 +425,7 @@ const int kRows = test::add_main_paths(test::in_both_layouts({
          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); },
                                "the settings saved"));
          BumpState three;
-         measure(three);
+         ASSERT_NO_FATAL_FAILURE(measure_bump(w, three));
          EXPECT_EQ(three.averages, 3);
          ASSERT_EQ(three.spectrum.size(), one.spectrum.size());
          double worst = 0;
@@ -438,7 +434,48 @@ const int kRows = test::add_main_paths(test::in_both_layouts({
          EXPECT_LT(worst, 1e-3 * *top) << "the average of three alike hits against one hit";
      },
      [](const std::filesystem::path& work) {
-         write_hits(work);
+         test::write_bump_hits(work);
+         ASSERT_TRUE(platform::write_ini_string(
+             L"BUMP TEST", L"hits", L"1", platform::from_utf8((work / "data/KT7.cfg").string())));
+     }},
+    // The bump test takes away the background: the spectrum of the block that ended a
+    // second before the first hit is subtracted from every spectrum of the measurement,
+    // negative lines held at 0. A hit alone first; then a steady 200 Hz tone below the
+    // trigger level beside the same hits, which the background holds: where the hit's own
+    // spectrum is left, no line reads above the hit's alone (the hit and the tone
+    // together less the tone), and the tone's line goes.
+    {"BumpTestSubtractsTheBackgroundBeforeTheFirstHit", 11, L"",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(test::open_from_launcher(w, 11));
+         ASSERT_TRUE(w.WaitForDialog("BumpTestDialog"));
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulBumpTest"));
+         BumpState hit;
+         ASSERT_NO_FATAL_FAILURE(measure_bump(w, hit));
+         ASSERT_EQ(hit.averages, 1);
+         ASSERT_FALSE(hit.spectrum.empty());
+         // The demo's further oscillator, read at every start of the source.
+         std::FILE* f = std::fopen((w.Work() / "data/demo1.txt").c_str(), "wb");
+         ASSERT_NE(f, nullptr);
+         std::fputs("0 200 0.1", f);
+         std::fclose(f);
+         BumpState withTone;
+         ASSERT_NO_FATAL_FAILURE(measure_bump(w, withTone));
+         ASSERT_EQ(withTone.spectrum.size(), hit.spectrum.size());
+         // 400 Hz over 800 lines: 0.5 Hz a line.
+         const std::size_t tone = 400;
+         const auto top = std::max_element(hit.spectrum.begin(), hit.spectrum.end());
+         ASSERT_GT(*top, 0.0);
+         ASSERT_GT(hit.spectrum.size(), tone);
+         double above = 0;
+         for (std::size_t i = 0; i < hit.spectrum.size(); ++i)
+             above = std::max(above, withTone.spectrum[i] - hit.spectrum[i]);
+         EXPECT_LT(above, 0.01 * *top) << "the tone's line reads " << withTone.spectrum[tone];
+         // The hit itself stays.
+         EXPECT_GT(withTone.spectrum[std::size_t(top - hit.spectrum.begin())], 0.9 * *top);
+     },
+     [](const std::filesystem::path& work) {
+         test::write_bump_hits(work);
          ASSERT_TRUE(platform::write_ini_string(
              L"BUMP TEST", L"hits", L"1", platform::from_utf8((work / "data/KT7.cfg").string())));
      }},
@@ -930,7 +967,7 @@ StopCase pomur_case() {
     return c;
 }
 
-// --- The bump test: the trigger setting from the demo input, stopped by "STOP" on F2 ---
+// --- The bump test: the trigger setting from the demo's hits, stopped by "STOP" on F2 ---
 
 StopCase bump_case() {
     StopCase c = tapped_stop();
@@ -1205,7 +1242,17 @@ const int kStopRows = test::add_main_paths(test::in_both_layouts({
     stop_row("StethoscopeStopsByItsStopKey", 6, L"stethoscope",
              stopping_on(stethoscope_case(), ui::VK_RETURN)),
     stop_row("PomurStopsByItsStopKey", 7, L"pomur", stopping_on(pomur_case(), ui::VK_ESCAPE)),
-    stop_row("BumpTestStopsByItsStopKey", 11, L"", stopping_on(bump_case(), ui::VK_RETURN)),
+    [] {
+        // The stopped trigger setting starts the measurement, which ends after its hit.
+        MainPath row =
+            stop_row("BumpTestStopsByItsStopKey", 11, L"", stopping_on(bump_case(), ui::VK_RETURN));
+        row.prepare = [](const std::filesystem::path& work) {
+            test::write_bump_hits(work);
+            const std::wstring cfg = platform::from_utf8((work / "data/KT7.cfg").string());
+            ASSERT_TRUE(platform::write_ini_string(L"BUMP TEST", L"hits", L"1", cfg));
+        };
+        return row;
+    }(),
     stop_row("WavAnimationStopsByItsStopKey", 20, L"wav animation",
              stopping_on(wav_animation_case(), ui::VK_ESCAPE)),
 }));

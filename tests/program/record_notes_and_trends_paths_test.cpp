@@ -131,15 +131,10 @@ Stamp local_now() {
     return {st.year, st.month, st.day, st.hour, st.minute, st.second};
 }
 
-// The demo input as one hit every 3 s: silence, then a ring of the 80 Hz tone.
+// The demo input as the bump test's hits, one hit a measurement.
 void write_hits(const fs::path& work) {
-    const fs::path file = work / "data/demo/hits.txt";
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs("0 80 0\n2875 80 0\n0 80 1\n125 80 0", f);
-    std::fclose(f);
+    ASSERT_NO_FATAL_FAILURE(test::write_bump_hits(work));
     const std::wstring cfg = platform::from_utf8((work / "data/KT7.cfg").string());
-    ASSERT_TRUE(platform::write_ini_string(L"SIGNAL SOURCE 0", L"name", L"hits.txt", cfg));
     ASSERT_TRUE(platform::write_ini_string(L"BUMP TEST", L"hits", L"1", cfg));
 }
 

@@ -32,7 +32,8 @@ bool bump_measuring() {
 const int kRows = test::add_main_paths({
     {"RecorderStartClearsTheBumpTestsModes", 5, L"",
      [](ProgramWalker& w) {
-         // The bump test: its trigger setting (ENTER, a peak, ESC), then its measurement.
+         // The bump test: its trigger setting (ENTER, a peak, ESC), then its measurement of
+         // the hits.
          ASSERT_TRUE(test::open_from_launcher(w, 11));
          ASSERT_TRUE(w.WaitForDialog("BumpTestDialog"));
          ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
@@ -77,7 +78,8 @@ const int kRows = test::add_main_paths({
                  return v.dialog.empty() && !ProgramWalker::TopScreen()->IsBusy();
              },
              "the end of the recording"));
-     }},
+     },
+     test::write_bump_hits},
 });
 
 }  // namespace
