@@ -9,6 +9,7 @@
 #include "core/paths.h"
 #include "core/safe_change.h"
 #include "system/display_text_helpers.h"
+#include "system/file_operations.h"
 #include "system/instrument_disc.h"
 #include "system/program_log.h"
 #include "system/text_helpers.h"
@@ -132,8 +133,8 @@ r6600::Ret Manager::Create(const std::wstring& name) {
     std::wstring path;
     if (const r6600::Ret ret = ProjectPath(name, path); ret != r6600::NoError)
         return ret;
-    if (IsNameTaken(name) || r6600::path_exists(path))
-        return r6600::ItemExists;
+    if (const r6600::Ret ret = utils::check_new_name(root_directory_, name); ret != r6600::NoError)
+        return ret;
     return guarded([&] {
         Project project;
         project.Create(path);
@@ -148,8 +149,9 @@ r6600::Ret Manager::Copy(const std::wstring& source, const std::wstring& target)
         return ret;
     if (const r6600::Ret ret = ProjectPath(target, to); ret != r6600::NoError)
         return ret;
-    if (IsNameTaken(target) || r6600::path_exists(to))
-        return r6600::ItemExists;
+    if (const r6600::Ret ret = utils::check_new_name(root_directory_, target);
+        ret != r6600::NoError)
+        return ret;
     return guarded([&] {
         Project project;
         project.OpenSettings(from);

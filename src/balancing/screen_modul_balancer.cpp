@@ -25,6 +25,7 @@
 #include "shell/screen_keys.h"
 #include "system/app_paths.h"
 #include "system/current_module.h"
+#include "system/file_operations.h"
 #include "system/instrument_disc.h"
 #include "system/settings_store.h"
 #include "texts/balancer_settings_texts.h"
@@ -73,9 +74,14 @@ void ScreenModulBalancer::OnInit() {
             for (const r6600::FindData& f : files) {
                 if (f.IsDirectory() || !r6600::is_single_name_component(f.name))
                     continue;
-                const std::wstring target = r6600::path_join(ProjectDirectory(), f.name);
+                // A project held here in another letter case is the same one on the disc's
+                // side: it is replaced under its own spelling, not doubled.
+                std::wstring name = utils::entry_named(ProjectDirectory(), f.name);
+                if (name.empty())
+                    name = f.name;
+                const std::wstring target = r6600::path_join(ProjectDirectory(), name);
                 std::vector<r6600::FindData> local;
-                r6600::list_dir(local, ProjectDirectory(), f.name);
+                r6600::list_dir(local, ProjectDirectory(), name);
                 if (!local.empty() && local.front().lastWriteTime >= f.lastWriteTime)
                     continue;
                 r6600::copy_file_counted(r6600::path_join(disc, f.name), target, nullptr, nullptr,

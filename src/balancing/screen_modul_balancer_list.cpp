@@ -21,6 +21,7 @@
 #include "shell/screen_services.h"
 #include "storage/project_analyser.h"
 #include "system/app_paths.h"
+#include "system/file_operations.h"
 #include "system/flash_transfer.h"
 #include "system/text_helpers.h"
 #include "texts/button_texts.h"
@@ -40,11 +41,14 @@ namespace {
 
 constexpr int kNameLength = 49;
 
-// The name entry until the operation accepts a plain name.
+// The name entry until the operation accepts a plain name not taken in any letter case
+// (the flash drive mirrors the projects and cannot hold both files).
 template <typename Operation>
-bool ask_name(const std::wstring& text, Operation operation, std::wstring& accepted) {
+bool ask_name(const std::wstring& directory, const std::wstring& text, Operation operation,
+              std::wstring& accepted) {
     auto plain = [&](const std::wstring& typed) {
-        return r6600::is_single_name_component(typed) ? operation(typed) : r6600::InvalidName;
+        const r6600::Ret r = utils::check_new_name(directory, typed);
+        return r == r6600::NoError ? operation(typed) : r;
     };
     return enter_name(texts::Messages().EnterName, text, kNameLength, plain, accepted);
 }
@@ -200,7 +204,7 @@ void ScreenModulBalancer::NewProject() {
     auto create = [&](const std::wstring& typed) {
         return r6600::ProjectBalancer::CreateProject(ProjectDirectory(), typed, setup);
     };
-    if (!ask_name(proposal, create, name))
+    if (!ask_name(ProjectDirectory(), proposal, create, name))
         return;
     CopyProjectToFlash(name);
     FillProjectList();
@@ -217,7 +221,7 @@ void ScreenModulBalancer::CopyProject() {
     auto copy = [&](const std::wstring& typed) {
         return r6600::ProjectBalancer::CopyProjectFile(ProjectDirectory(), typed, source);
     };
-    if (!ask_name(proposal, copy, name))
+    if (!ask_name(ProjectDirectory(), proposal, copy, name))
         return;
     CopyProjectToFlash(name);
     FillProjectList();
@@ -240,9 +244,9 @@ void ScreenModulBalancer::RenameProject() {
         text = entry.GetText();
         if (text == old)
             return;
-        r6600::Ret code = r6600::is_single_name_component(text)
-                              ? r6600::rename_project_dir(ProjectDirectory(), text, old)
-                              : r6600::InvalidName;
+        r6600::Ret code = utils::check_new_name(ProjectDirectory(), text);
+        if (code == r6600::NoError)
+            code = r6600::rename_project_dir(ProjectDirectory(), text, old);
         if (code == r6600::NoError && IsFlashExchangeEnabled() &&
             !RenameOnDisc(kDirName, old, text)) {
             // The disc showed why it refused; both copies keep one name: the local rename

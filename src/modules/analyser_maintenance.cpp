@@ -56,15 +56,10 @@ void AnalyserMaintenance::RenameProject() {
             return;
         if (name == old)
             return;
-        // The typed name becomes a folder (a PC keyboard types "/" and ".."); and no two
-        // projects may differ only in letter case, except this project's own new spelling.
-        r6600::Ret r = r6600::NoError;
-        if (!r6600::is_valid_name(name))
-            r = r6600::InvalidName;
-        else if (!utils::equal_no_case(name, old) &&
-                 utils::name_taken_in(projects_.Directory(), name))
-            r = r6600::ItemExists;
-        else
+        // The typed name becomes a folder (a PC keyboard types "/" and ".."), not taken in
+        // any letter case, this project's own other spelling included.
+        r6600::Ret r = utils::check_new_name(projects_.Directory(), name);
+        if (r == r6600::NoError)
             r = r6600::rename_project_dir(projects_.Directory(), name, old);
         if (r != r6600::NoError) {
             widgets::show_message(fs_error_text(int(r)), L"");

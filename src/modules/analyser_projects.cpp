@@ -147,21 +147,6 @@ AnalyserProjects::LevelTemplate AnalyserProjects::GetLevelTemplate(int32_t level
     return t;
 }
 
-namespace {
-
-// The checks before a typed project name reaches the disk: one plain name (also when
-// typed on a keyboard that offers the excluded characters), and not taken in any letter
-// case (the disc cannot hold both).
-r6600::Ret check_new_name(const std::wstring& directory, const std::wstring& name) {
-    if (!r6600::is_valid_name(name))
-        return r6600::InvalidName;
-    if (utils::name_taken_in(directory, name))
-        return r6600::ItemExists;
-    return r6600::NoError;
-}
-
-}  // namespace
-
 void AnalyserProjects::NewProject(int32_t level) {
     if (!IsProjectListShown())
         return;
@@ -172,7 +157,7 @@ void AnalyserProjects::NewProject(int32_t level) {
     std::wstring name;
     const r6600::ProjectItem item = *t.item;
     auto create = [this, &item](const std::wstring& typed) {
-        if (r6600::Ret r = check_new_name(module_.directory, typed); r != r6600::NoError)
+        if (r6600::Ret r = utils::check_new_name(module_.directory, typed); r != r6600::NoError)
             return r;
         return r6600::ProjectAnalyser::CreateProject(module_.directory, typed, item);
     };
@@ -195,7 +180,7 @@ void AnalyserProjects::CopyProject() {
     const std::wstring proposal = make_numbered_name(module_.directory, source + L"_copy");
     std::wstring name;
     auto copy = [this, &source](const std::wstring& typed) {
-        if (r6600::Ret r = check_new_name(module_.directory, typed); r != r6600::NoError)
+        if (r6600::Ret r = utils::check_new_name(module_.directory, typed); r != r6600::NoError)
             return r;
         return r6600::ProjectAnalyser::CopyProjectStructure(module_.directory, typed, source);
     };

@@ -44,10 +44,8 @@ constexpr wchar_t kSpeedError[] = L"Error while changing speed";
 // both), then the operation runs.
 template <typename Operation>
 r6600::Ret checked(const std::wstring& directory, const std::wstring& name, Operation operation) {
-    if (!r6600::is_valid_name(name))
-        return r6600::InvalidName;
-    if (utils::name_taken_in(directory, name))
-        return r6600::ItemExists;
+    if (const r6600::Ret r = utils::check_new_name(directory, name); r != r6600::NoError)
+        return r;
     return operation();
 }
 
@@ -201,9 +199,8 @@ void ScreenModulRecorder::RenameRecord() {
             unchanged = true;
             return r6600::NoError;
         }
-        if (!r6600::is_valid_name(typed))
-            return r6600::InvalidName;
-        return r6600::rename_project_dir(recorderDirectory, typed, old);
+        return checked(recorderDirectory, typed,
+                       [&] { return r6600::rename_project_dir(recorderDirectory, typed, old); });
     };
     if (!enter_name(texts::Messages().EnterNewName, old, kNameLimit, rename, name) || unchanged)
         return;

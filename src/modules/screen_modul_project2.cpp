@@ -49,10 +49,11 @@ class ScopedNotice {
     widgets::NotifyProgress notice_;
 };
 
-// A typed name that is no plain folder name fails before any hook, like a refused hook.
-void check_name(const std::wstring& name) {
-    if (!r6600::is_valid_name(name))
-        throw utils::UtilsError(fs_error_text(r6600::InvalidName), L"");
+// A typed name that is no plain folder name, or is taken in any letter case (the
+// instrument disc cannot hold both folders), fails before any hook, like a refused hook.
+void check_name(const std::wstring& directory, const std::wstring& name) {
+    if (const r6600::Ret r = utils::check_new_name(directory, name); r != r6600::NoError)
+        throw utils::UtilsError(fs_error_text(r), L"");
 }
 
 // Runs a hook; its error is shown, a user's abort as it is, any other wrapped with the
@@ -221,8 +222,8 @@ void ScreenModulProject2::NewProject() {
         return;
     const std::wstring proposal = make_numbered_name(directory, GetNewProjectBaseName());
     std::wstring name;
-    auto create = [this](const std::wstring& typed) {
-        check_name(typed);
+    auto create = [this, &directory](const std::wstring& typed) {
+        check_name(directory, typed);
         CreateProjectFiles(typed);
         return true;
     };
@@ -240,7 +241,7 @@ void ScreenModulProject2::CopyProject() {
     const std::wstring proposal = make_numbered_name(GetModuleDir(), r6600::copy_name(source));
     std::wstring name;
     auto copy = [this, &source](const std::wstring& typed) {
-        check_name(typed);
+        check_name(GetModuleDir(), typed);
         CopyProjectFiles(source, typed);
         return true;
     };
@@ -259,7 +260,7 @@ void ScreenModulProject2::RenameProject() {
     auto rename = [this, &current](const std::wstring& typed) {
         if (typed == current)
             return false;
-        check_name(typed);
+        check_name(GetModuleDir(), typed);
         RenameProjectFiles(current, typed);
         return true;
     };

@@ -421,7 +421,7 @@ void ScreenModulRecorder::SaveSelectionAs() {
         if (entry.DoModal() != widgets::kDialogAccepted)
             return;
         text = entry.GetText();
-        if (r6600::is_valid_name(text) && !utils::name_taken_in(recorderDirectory, text) &&
+        if (utils::check_new_name(recorderDirectory, text) == r6600::NoError &&
             r6600::ProjectRecorder::Create(recorderDirectory, text) == r6600::NoError) {
             name = text;
             break;

@@ -215,6 +215,25 @@ bool name_taken_in(std::wstring_view directory, std::wstring_view name) {
     return false;
 }
 
+std::wstring entry_named(std::wstring_view directory, std::wstring_view name) {
+    if (r6600::exists_in(directory, name))
+        return std::wstring(name);
+    r6600::DirIterator entries(directory);
+    while (entries.Next()) {
+        if (equal_no_case(entries.GetName(), name))
+            return entries.GetName();
+    }
+    return {};
+}
+
+r6600::Ret check_new_name(std::wstring_view directory, std::wstring_view name) {
+    if (!r6600::is_valid_name(name))
+        return r6600::InvalidName;
+    if (name_taken_in(directory, name))
+        return r6600::ItemExists;
+    return r6600::NoError;
+}
+
 bool file_exists(const std::wstring& path) {
     if (platform::utf16_length(path) >= kMaxPath)
         return false;

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/ret.h"
 #include "system/utils_error.h"
 
 namespace utils {
@@ -37,6 +38,19 @@ bool is_regular_file(const std::wstring& path);
 // to letter case: the instrument disc and older data trees cannot hold two such names.
 // Never throws; a directory that cannot be listed holds no such entry.
 bool name_taken_in(std::wstring_view directory, std::wstring_view name);
+
+// The name of the directory's entry that has the name without regard to letter case: the
+// name itself when directory/name exists, else the first such entry's own spelling; empty
+// when there is none. Never throws.
+std::wstring entry_named(std::wstring_view directory, std::wstring_view name);
+
+// The one check of a typed name before it becomes an entry of the directory (a new, copied
+// or renamed project or record): InvalidName when it is no plain name (blank, or holding one
+// of the excluded characters, which a PC keyboard still types), ItemExists when the name is
+// taken in any letter case (name_taken_in), NoError otherwise. A rename that changes only the
+// letter case is refused too: on the file systems the names travel to the new spelling is
+// the old folder itself, so the move has no target of its own.
+r6600::Ret check_new_name(std::wstring_view directory, std::wstring_view name);
 
 // True as soon as the sizes of the files in the directory and all its subdirectories add
 // up to the limit (so a limit of 0 is reached at the first file, even an empty one);

@@ -30,10 +30,6 @@ Ret ProjectManagerForDirectories::ProjectPath(std::wstring_view name, std::wstri
     return r6600::NoError;
 }
 
-bool ProjectManagerForDirectories::IsNameTaken(std::wstring_view name) const {
-    return utils::name_taken_in(root_directory_, name);
-}
-
 bool ProjectManagerForDirectories::CanExport() {
     return true;
 }
@@ -58,8 +54,8 @@ Ret ProjectManagerForDirectories::Create(const std::wstring& name) {
     std::wstring path;
     if (Ret r = ProjectPath(name, path); r != r6600::NoError)
         return r;
-    if (IsNameTaken(name))
-        return r6600::ItemExists;
+    if (Ret r = utils::check_new_name(root_directory_, name); r != r6600::NoError)
+        return r;
     return r6600::create_dirs(path);
 }
 
@@ -70,8 +66,8 @@ Ret ProjectManagerForDirectories::Copy(const std::wstring& source, const std::ws
         return r;
     if (Ret r = ProjectPath(target, target_path); r != r6600::NoError)
         return r;
-    if (IsNameTaken(target))
-        return r6600::ItemExists;
+    if (Ret r = utils::check_new_name(root_directory_, target); r != r6600::NoError)
+        return r;
     if (Ret r = r6600::create_dirs(target_path); r != r6600::NoError)
         return r;
     return r6600::copy_dir_tree(source_path, target_path, nullptr, nullptr);
@@ -85,8 +81,8 @@ Ret ProjectManagerForDirectories::Rename(const std::wstring& old_name,
         return r;
     if (Ret r = ProjectPath(new_name, new_path); r != r6600::NoError)
         return r;
-    if (IsNameTaken(new_name))
-        return r6600::ItemExists;
+    if (Ret r = utils::check_new_name(root_directory_, new_name); r != r6600::NoError)
+        return r;
     // move_file never lets a directory take the place of an existing entry (rename(2)
     // would silently replace an empty directory); a move across file systems fails.
     if (!r6600::move_file(nullptr, old_path, new_path))

@@ -9,7 +9,8 @@
 //
 // The instrument disc and older data trees cannot hold two names that differ only in
 // letter case, so Create, Copy and Rename treat a name as taken (9) when an entry of the
-// project directory matches it without regard to case.
+// project directory matches it without regard to case (utils::check_new_name), the
+// project's own other spelling included.
 //
 // Threads: the UI thread.
 
@@ -64,8 +65,4 @@ class ProjectManagerForDirectories : public ProjectManager {
     // not a valid name or the join would not be a direct child of the project directory;
     // 11 when no project directory is set.
     r6600::Ret ProjectPath(std::wstring_view name, std::wstring& path) const;
-
-  protected:
-    // An entry of the project directory has this name, compared without regard to case.
-    bool IsNameTaken(std::wstring_view name) const;
 };

@@ -89,7 +89,13 @@ class FlashImport final : public r6600::LongProcess {
         }
         for (const std::wstring& name : names_) {
             const std::wstring source = r6600::path_join(sourceDir_, name);
-            const std::wstring target = r6600::path_join(targetDir_, name);
+            // A project the module directory holds in another letter case is the same
+            // project on the disc's side: the import replaces it under its own spelling
+            // rather than adding a second folder.
+            std::wstring local = utils::entry_named(targetDir_, name);
+            if (local.empty())
+                local = name;
+            const std::wstring target = r6600::path_join(targetDir_, local);
             if (!r6600::has_space_for(source, targetDir_))
                 return r6600::NoSpace;
             // Marked and emptied but for the marker: the import replaces the project, and an

@@ -46,7 +46,7 @@ TEST_F(Maintenance, RenameKeepsTheEntryOpenUntilANameCanBeUsedEverywhere) {
         {L"C", L"", {L"A", L"B"}},                // the disc holds "C" already
         {L"a/b", invalid.c_str(), {L"A", L"B"}},  // no folder name
         {L"..", invalid.c_str(), {L"A", L"B"}},
-        {L"a", nullptr, {L"B", L"a"}},  // its own name in another case
+        {L"a", exists.c_str(), {L"A", L"B"}},     // its own name in another case
         {L"Z", nullptr, {L"B", L"Z"}},
     };
     for (const Case& c : cases) {

@@ -72,12 +72,13 @@ TEST_F(Project2Test, RenameToTheSameNameCallsNoHookAndToATakenOneComesBack) {
     m.RenameProject();
     EXPECT_TRUE(m.hooks.empty());
 
-    TypeName(L"test02");  // taken in another letter case
+    TypeName(L"test02");  // taken in another letter case: refused before the hook
     AnswerBox(widgets::kMsgOk);
     CancelName();
     m.RenameProject();
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0], L"Project exists|Error while renaming project");
+    EXPECT_EQ(boxes_[0], L"Item exists|Error while renaming project");
+    EXPECT_TRUE(m.hooks.empty());
     EXPECT_EQ(proposals_.back(), L"test02");
     EXPECT_EQ(ListRows(), (std::vector<std::wstring>{L"Test01", L"Test02"}));
 
