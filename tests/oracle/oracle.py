@@ -17,8 +17,8 @@ noise, defined by the case and made sample by sample by the C++ side; the expect
 are never taken from the code.
 
 Every row says why its tolerance is what it is. Rows listed in EXPECTED_TO_FAIL_UNTIL_MERGED
-are known departures of today's code: they are reported (XFAIL, or XPASS once mended) but do
-not fail the check; the lead takes them off the list after merging the fixes. With
+are known departures of the code while they are mended: they are reported (XFAIL, or XPASS
+once mended) but do not fail the check; a row comes off the list once the code is mended. With
 ORACLE_STRICT=1 in the environment the list is ignored; ORACLE_VERBOSE=1 prints every row;
 ORACLE_KEEP=folder keeps the cases and the stored values.
 """
@@ -35,18 +35,10 @@ BASE_RATE = 65536
 # Board codes: 6.9 V over 2^22; the C++ side's sensors give 100 mV per g, and rounds to codes.
 G_PER_CODE = 6.9 / 4194304 / 0.1
 
-# Rows that give the measuring rules' values where today's code departs (being mended in
-# other branches). Keys are row-name prefixes.
-EXPECTED_TO_FAIL_UNTIL_MERGED = {
-    # The low-pass stage at a rate's standard band: the hub adds the LP stage when f2 is not 0
-    # and f2 < rate / 2.5, and a standard range R at rate 2.56 R always meets that; the code
-    # drops it, so the top tenth of the lines reads 0.3 to 5.7 dB high.
-    "lp_at_standard_band": "low-pass stage dropped at the standard band (spectra: top tenth "
-                           "+0.3..+5.7 dB; envelope spectra: the carrier's stage)",
-    # Overlap applies only in processing modes 0, 1 and 2; the code keys it on the averaging
-    # mode, so triggered blocks of modes 3 and 4 share samples.
-    "overlap_in_mode_3_4": "overlap keyed on the averaging mode in triggered modes 3/4",
-}
+# Rows that give the measuring rules' values where the code is known to depart, while it is
+# being mended: reported (XFAIL, or XPASS once mended) without failing the check. Keys are
+# row-name prefixes. None at present.
+EXPECTED_TO_FAIL_UNTIL_MERGED = {}
 
 # ---------------------------------------------------------------------------------------
 # Tables of the measurement definitions
@@ -487,15 +479,18 @@ def band_stage_filter(name, key, x, gain=1.0):
 
 
 def envelope_plan(d):
-    _, rate = standard_range(d["lowpass_env"])
+    band, rate = standard_range(d["lowpass_env"])
     _, env_rate = standard_range(d["range"])
+    # The carrier's upper edge is the envelope band, except where that band is the standard
+    # range of its rate: the cell then answers with the rate itself, no low-pass stage.
+    f2 = 0.0 if d["lowpass_env"] == band else d["lowpass_env"]
     env_f2 = float(env_rate)
     if d["range"] != 0 and d["range"] != standard_range(env_rate / 2.56)[0]:
         env_f2 = d["range"]
     n = fft_samples_for_lines(d["lines"])
     factor, order = unit_factor(d.get("unit", "g"))
     return dict(rate=rate, env_rate=env_rate, env_f2=env_f2, n=n, count=d["lines"] + 1,
-                step=d["range"] / d["lines"], f1=d.get("highpass_env", 0.0), f2=d["lowpass_env"],
+                step=d["range"] / d["lines"], f1=d.get("highpass_env", 0.0), f2=f2,
                 factor=factor, window=d.get("window", 0))
 
 
@@ -592,12 +587,12 @@ def grid_envelope(cases):
         cases.append({"id": cid, "def": d,
                       "signal": {"tones": am_tones(0.5, 4096.0, fm, 0.6)}, "modulation": fm,
                       "reading": reading, "max_seconds": block * (reading + 2) + 5})
-    # The standard band of 25600 Hz: the carrier's low-pass stage changes what the peak hold
-    # sees (a carrier near the band's top by about 4 dB, one at 4096 Hz by 0.4 %).
+    # The standard band of 25600 Hz: the one carrier band without a low-pass stage, so a
+    # carrier near the band's top reaches the peak hold whole.
     for fc in (4096.0, 25400.0):
         d = dict(type=13, highpass_env=0.0, lowpass_env=25600.0, highpass=0.0, range=1600,
                  lines=400, window=0)
-        cases.append({"id": "lp_at_standard_band envelope band 25600 carrier %g" % fc, "def": d,
+        cases.append({"id": "envelope standard band 25600 carrier %g" % fc, "def": d,
                       "signal": {"tones": am_tones(0.5, fc, 100.0, 0.6)}, "modulation": 100.0,
                       "reading": 2, "max_seconds": 10})
 

@@ -239,6 +239,10 @@ class OracleRoad : public test::DeviceTest, public ::testing::WithParamInterface
         item.id = 1;
         item.body.cell.typeParam = def;
         r6600::OwnedDataBuffer buffer = r6600::DataBuffer::CreateForItem(&item, nullptr);
+        // The module runs in the hub's processing mode (below), as the engine sets both from
+        // the module's trigger mode.
+        if (InstrumentModule* of = ::instrument().GetModuleOfDefinition(def))
+            of->runBoard.triggerMode = c.get("mode", 0).asInt();
         std::unique_ptr<DataProcessor> processor = new_processor_of_type(buffer.get(), false);
         if (!processor) {
             out["error"] = "no processor";
