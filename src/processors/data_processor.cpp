@@ -760,7 +760,7 @@ void DataProcessor::AddSpecListener(SignalAnalysis::DataProcessorSpecListener* l
 
 void DataProcessor::NotifySpecListeners() {
     for (SignalAnalysis::DataProcessorSpecListener* listener : specListeners)
-        listener->NewSpectrum();
+        listener->OnNewSpectrum();
 }
 
 void DataProcessor::AddReadingCallback(ReadingCallback callback) {

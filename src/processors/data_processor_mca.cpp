@@ -61,8 +61,8 @@ void set_bit(r6600::DataRecordHeader& header, uint32_t bit, bool on) {
 class DataProcessorMca::NoiseListener final : public SignalAnalysis::DataProcessorSpecListener {
   public:
     explicit NoiseListener(SignalAnalysis::ProcNoiseLevel* noise) : noise_(noise) {}
-    void Attach(const double*, int32_t) override {}
-    void NewSpectrum() override { noise_->Run(); }
+    void OnSpectrumBuffer(const double*, int32_t) override {}
+    void OnNewSpectrum() override { noise_->Run(); }
 
   private:
     SignalAnalysis::ProcNoiseLevel* noise_;  // not owned

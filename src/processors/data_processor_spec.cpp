@@ -240,7 +240,7 @@ bool DataProcessorSpec::SetupRun(const void*) {
                                                      params.GetWindowNoiseBandwidth());
     buffer->Unlock();
     for (SignalAnalysis::DataProcessorSpecListener* listener : spectrumListeners_)
-        listener->Attach(power_.Doubles(), static_cast<int32_t>(lines_));
+        listener->OnSpectrumBuffer(power_.Doubles(), static_cast<int32_t>(lines_));
     if (treshold > 0.0)
         overall_ = true;
     return true;
@@ -466,7 +466,7 @@ void DataProcessorSpec::ComputeBlock() {
     if (!deferPhase)
         phaseAveraging_->AddComplex(z, phase, 0x7FFFFFFF);
     for (SignalAnalysis::DataProcessorSpecListener* listener : spectrumListeners_)
-        listener->NewSpectrum();
+        listener->OnNewSpectrum();
     if (speedSource != nullptr && speedSource->TakeFreshValue())
         UpdateSpeed();
     double overall[7] = {};

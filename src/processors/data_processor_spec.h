@@ -61,8 +61,8 @@ class DataProcessorSpec : public DataProcessor {
     int GetValueCount() const override { return 1; }
     void StoreValues() override;
 
-    // Spectrum speed sources register here; each gets Attach at every run set-up and
-    // NewSpectrum after every block.
+    // Spectrum speed sources register here; each gets OnSpectrumBuffer at every run set-up and
+    // OnNewSpectrum after every block.
     void AddSpectrumListener(SignalAnalysis::DataProcessorSpecListener* listener);
     void EnableOverall() { overall_ = true; }
     // The band evaluator of the run; throws std::runtime_error before any set-up.

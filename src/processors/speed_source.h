@@ -33,9 +33,9 @@ class DataProcessorSpecListener {
   public:
     virtual ~DataProcessorSpecListener() = default;
     // The amplitude spectrum the processor writes (count lines), valid for the run.
-    virtual void Attach(const double* amplitude, int32_t count) = 0;
+    virtual void OnSpectrumBuffer(const double* amplitude, int32_t count) = 0;
     // A new spectrum is in the array.
-    virtual void NewSpectrum() = 0;
+    virtual void OnNewSpectrum() = 0;
 };
 
 class TresholdGroup;

@@ -253,7 +253,7 @@ SpectrumSpeedSource::SpectrumSpeedSource(DataProcessor* p, std::shared_ptr<Speed
 
 SpectrumSpeedSource::~SpectrumSpeedSource() = default;
 
-void SpectrumSpeedSource::Attach(const double* amplitude, int32_t count) {
+void SpectrumSpeedSource::OnSpectrumBuffer(const double* amplitude, int32_t count) {
     double start = 0.0;
     double step = 1.0;
     if (processor != nullptr && processor->GetBuffer() != nullptr) {
@@ -265,7 +265,7 @@ void SpectrumSpeedSource::Attach(const double* amplitude, int32_t count) {
                                             std::make_shared<AbscissaForPeakByParams>(start, step));
 }
 
-void SpectrumSpeedSource::NewSpectrum() {
+void SpectrumSpeedSource::OnNewSpectrum() {
     if (processor != nullptr)
         lastTime = processor->GetHeader().GetStartTime();
     double lower = 0.0;

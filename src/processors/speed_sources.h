@@ -178,8 +178,8 @@ class SpectrumSpeedSource : public ValueSpeedSource, public DataProcessorSpecLis
     bool IsSpectrumBased() const override { return true; }
     DataProcessor* GetSourceProcessor() const override { return processor; }
 
-    void Attach(const double* amplitude, int32_t count) override;
-    void NewSpectrum() override;
+    void OnSpectrumBuffer(const double* amplitude, int32_t count) override;
+    void OnNewSpectrum() override;
     // After a stored reading: a blocking status invalidates the speed.
     bool OnReadingStored(DataProcessor& p);
 
