@@ -577,7 +577,7 @@ void CGraphDialog::ApplyText(const std::wstring& text, int rowId) {
 void CGraphDialog::StoreText(const std::wstring& text, int rowId) {
     DataCellTypeParam& p = working_.typeParam;
     const double freqFactor = FreqUnitFactor();
-    const float frequency = to_float(leading_number(text) / freqFactor);
+    const float frequency = to_float(parse_frequency(&text));
     auto store_frequency = [frequency](float* field) {
         if (field)
             *field = frequency;
@@ -664,7 +664,7 @@ void CGraphDialog::StoreText(const std::wstring& text, int rowId) {
             break;
         case kFrequency:
             if (double* fixed = p.GetFixedFrequencyPtr())
-                *fixed = leading_number(text) / freqFactor;
+                *fixed = parse_frequency(&text);
             break;
         case kPoles:
             // Typed as poles, kept as pole pairs; a count whose pairs do not fit is refused.
