@@ -177,7 +177,7 @@ bool BalReport::GetFieldText(const char* key, size_t length, std::wstring& text)
         utils::get_file_local_time(job.GetPath(), local);
         text = format_filetime(local);
     } else if (is("PLANES_VAL")) {
-        text = fmt::sprintf(L"%d", planes);
+        text = format_int(planes);
     } else if (is("SPEED_VAL")) {
         text = fmt::sprintf(L"%s %s", three(converted(s.balancingSpeed, r6600::kUnitHz, s.speedUnit)),
                             unit_of(s.speedUnit));
