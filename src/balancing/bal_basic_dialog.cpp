@@ -18,6 +18,7 @@
 #include "texts/enum_setting_texts.h"
 #include "texts/meas_setup_texts.h"
 #include "texts/number_texts.h"
+#include "texts/value_formats.h"
 #include "texts/view_setting_texts.h"
 #include "widgets/main_window_link.h"
 #include "widgets/msg_dlg.h"
@@ -34,7 +35,7 @@ gfx::Rect work_area() {
 }
 
 std::wstring averages_text(int32_t averages) {
-    return averages <= 1 ? std::wstring(texts::Common().off) : fmt::sprintf(L"%d", averages);
+    return averages <= 1 ? std::wstring(texts::Common().off) : format_int(averages);
 }
 
 // "speed / N", N = 4 x 2^code; codes above the largest offered are shown as it.
@@ -155,7 +156,7 @@ void BalBasicDialog::BuildRows() {
                         kComponents2, setup_.components2);
         }
     } else {
-        AddFieldRow(t.SlidingBlocksNumber, fmt::sprintf(L"%d", setup_.slidingBlocks), kSlidingBlocks,
+        AddFieldRow(t.SlidingBlocksNumber, format_int(setup_.slidingBlocks), kSlidingBlocks,
                     setup_.slidingBlocks);
     }
     AddFieldRow(t.Measmode, measuring_mode_text(&setup_.measMode), kMeasMode, setup_.measMode);
@@ -201,7 +202,7 @@ void BalBasicDialog::FillOptions(int rowId) {
             break;
         case kSlidingBlocks:
             for (int32_t n = 2; n <= 4; ++n)
-                AddOption(fmt::sprintf(L"%d", n), n);
+                AddOption(format_int(n), n);
             break;
         case kComponents1:
             AddOption(std::wstring(t.ComponentsNone), uint8_t(0));

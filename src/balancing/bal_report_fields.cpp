@@ -1,6 +1,7 @@
 // The texts of the report's placeholders: the key names tested in table order, each as a
 // prefix of the key, with up to two numbers read after the first word.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -158,7 +159,8 @@ bool BalReport::GetFieldText(const char* key, size_t length, std::wstring& text)
         } else {
             for (int plane = 0; plane < planes; ++plane) {
                 const int count = job.ComponentCount(plane);
-                std::wstring entry = count > 2 ? fmt::sprintf(L"%d", count) : basic.ComponentsNone;
+                std::wstring entry =
+                    components_count_text(static_cast<uint8_t>(std::clamp(count, 0, 255)));
                 if (planes > 1)
                     entry += fmt::sprintf(L" (%s%d)", bal.Plane, plane + 1);
                 text += (plane > 0 ? L", " : L"") + entry;
@@ -175,7 +177,7 @@ bool BalReport::GetFieldText(const char* key, size_t length, std::wstring& text)
         utils::get_file_local_time(job.GetPath(), local);
         text = format_filetime(local);
     } else if (is("PLANES_VAL")) {
-        text = fmt::sprintf(L"%d", planes);
+        text = format_int(planes);
     } else if (is("SPEED_VAL")) {
         text = fmt::sprintf(L"%s %s", three(converted(s.balancingSpeed, r6600::kUnitHz, s.speedUnit)),
                             unit_of(s.speedUnit));
@@ -271,7 +273,7 @@ bool BalReport::GetFieldText(const char* key, size_t length, std::wstring& text)
     } else if (is("TRIAL_RUN")) {
         text = numbers.count >= 1 ? fmt::sprintf(L"%s %d", bal.TrialRunx, n) : bal.TrialRunx;
     } else if (is("CORRECTION_MASS")) {
-        text = bal.CorrectionWeightx + L" 1";
+        text = correction_weight_name(0, 0);
     } else if (is("QUALITY_VAL_TOTAL")) {
         if (numbers.count < 1)
             return false;

@@ -65,8 +65,8 @@ void BalRotorDialog::BuildRows() {
     const std::wstring radius = with_unit(t.Radius, setup_.radiusUnit);
 
     AddFieldRow(with_unit(t.OperatingSpeed, setup_.speedUnit),
-                setup_.operatingSpeed > 0.0 ? three_digits(speed_->Convert(setup_.operatingSpeed))
-                                            : std::wstring(t.sameasbalancingspeed),
+                format_balancing_speed(
+                    setup_.operatingSpeed > 0.0 ? speed_->Convert(setup_.operatingSpeed) : 0.0),
                 kOperatingSpeed, setup_.operatingSpeed);
     AddFieldRow(with_unit(t.Mass, setup_.rotorMassUnit), positive_text(setup_.rotorMass, *mass_),
                 kRotorMass, setup_.rotorMass);

@@ -404,7 +404,7 @@ void BalancerPlaneColumn::ShowResults() {
     trialNote_.SetText(note.c_str());
     correctionTitle_.SetText(
         project.HasCorrectionWeight(run)
-            ? fmt::sprintf(L"%s %d", b.CorrectionWeightx, run - planes + 1).c_str()
+            ? correction_weight_name(run, planes).c_str()
             : L"");
 
     r6600::SplitResult correction;

@@ -121,10 +121,10 @@ void CorrectionResultPanel::DrawPlane(gfx::DrawContext& dc, const gfx::Rect& rec
     picture_.Finish();
     DrawRow(dc, rect, rowsTop, mass + L" 1:", format_value_trimmed(total.mass1, false),
             weightUnit_);
-    DrawRow(dc, rect, rowsTop + h, b.Component + L" 1:", fmt::sprintf(L"%d", total.component1),
+    DrawRow(dc, rect, rowsTop + h, b.Component + L" 1:", format_int(total.component1),
             L"");
     DrawRow(dc, rect, rowsTop + 2 * h, mass + L" 2:", format_value_trimmed(total.mass2, false),
             weightUnit_);
-    DrawRow(dc, rect, rowsTop + 3 * h, b.Component + L" 2:", fmt::sprintf(L"%d", total.component2),
+    DrawRow(dc, rect, rowsTop + 3 * h, b.Component + L" 2:", format_int(total.component2),
             L"");
 }

@@ -174,11 +174,8 @@ void CGraphDialog::AddTypeRows() {
         AddFieldRow(cell_param_label_text(kDuration, p), format_clock_seconds(*duration), kDuration,
                     *duration, editable);
     if (r6600::DensityInterval* interval = p.GetDensityIntervalPtr()) {
-        const std::wstring text = *interval == r6600::DensityOctave ? std::wstring(s.octave)
-                                  : *interval == r6600::DensityDecade
-                                      ? std::wstring(s.decade)
-                                      : fmt::format(L"{}", int32_t(*interval));
-        AddFieldRow(s.Interval, text, kInterval, *interval, editable);
+        const int32_t division = *interval;
+        AddFieldRow(s.Interval, band_division_text(&division), kInterval, *interval, editable);
     }
     if (uint32_t* bands = p.GetDensityBandsPerIntervalPtr())
         AddFieldRow(cell_param_label_text(kBandsPerInterval, p), fmt::format(L"{}", *bands),

@@ -223,14 +223,14 @@ void CGraphDialog::FillOptions(int rowId) {
             const bool* revolutions = p.GetRevolutionFlagPtr();
             if (revolutions && *revolutions) {
                 for (int32_t n : {1, 2, 4, 8, 16})
-                    AddValueOption(n, fmt::format(L"{}", n));
+                    AddValueOption(n, format_int(n));
                 AddUserOption(user_text());
                 break;
             }
             if (limits_)
                 for (auto it = limits_->sampleCounts.rbegin(); it != limits_->sampleCounts.rend();
                      ++it)
-                    AddValueOption(*it, fmt::format(L"{}", *it));
+                    AddValueOption(*it, format_int(*it));
             if (!IsOneOf(t, {2, 3, 7, 8, 14, 17, 33}))
                 AddUserOption(user_text());
             break;
@@ -238,7 +238,7 @@ void CGraphDialog::FillOptions(int rowId) {
         case kLines:
             if (const r6600::IntList* lines = limits_ ? limits_->GetLineCounts(t) : nullptr)
                 for (auto it = lines->rbegin(); it != lines->rend(); ++it)
-                    AddValueOption(*it, fmt::format(L"{}", *it));
+                    AddValueOption(*it, format_int(*it));
             break;
         case kSpecAveraging:
         case kSpectrumAveraging: {
@@ -259,7 +259,7 @@ void CGraphDialog::FillOptions(int rowId) {
         case kAverages:
             AddOption(common.off, uint32_t(1));
             for (uint32_t n : {2u, 4u, 8u, 16u, 32u})
-                AddOption(fmt::format(L"{}", n), n);
+                AddOption(format_int(static_cast<int32_t>(n)), n);
             AddUserOption(user_text());
             break;
         case kOverlap:
@@ -577,7 +577,7 @@ void CGraphDialog::ApplyText(const std::wstring& text, int rowId) {
 void CGraphDialog::StoreText(const std::wstring& text, int rowId) {
     DataCellTypeParam& p = working_.typeParam;
     const double freqFactor = FreqUnitFactor();
-    const float frequency = to_float(leading_number(text) / freqFactor);
+    const float frequency = to_float(parse_frequency(&text));
     auto store_frequency = [frequency](float* field) {
         if (field)
             *field = frequency;
@@ -664,7 +664,7 @@ void CGraphDialog::StoreText(const std::wstring& text, int rowId) {
             break;
         case kFrequency:
             if (double* fixed = p.GetFixedFrequencyPtr())
-                *fixed = leading_number(text) / freqFactor;
+                *fixed = parse_frequency(&text);
             break;
         case kPoles:
             // Typed as poles, kept as pole pairs; a count whose pairs do not fit is refused.

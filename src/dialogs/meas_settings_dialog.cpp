@@ -13,6 +13,7 @@
 #include "texts/common_texts.h"
 #include "texts/composite_names.h"
 #include "texts/enum_setting_texts.h"
+#include "texts/frequency_texts.h"
 #include "texts/meas_setup_texts.h"
 #include "texts/sensor_texts.h"
 #include "texts/setting_texts.h"
@@ -33,10 +34,6 @@ bool several_modules() {
 // A speed (Hz) as the run-up speed limits show it: in the speed unit, three digits.
 std::wstring speed_limit_text(double hz) {
     return format_speed(hz, 3, true);
-}
-
-std::wstring speed_label(const std::wstring& stem) {
-    return stem + L" [" + SpeedUnitName() + L"]";
 }
 
 // A float typed as a number; a text without one is read as 0.
@@ -83,11 +80,11 @@ void CMeasSettingsDialog::BuildRows() {
                 kSpeedChange, settings_.runupSpeed, mode == 2 || mode == 4);
     AddFieldRow(runup_time_label(), format_value_precision(settings_.runupTime), kTimeChange,
                 settings_.runupTime, mode == 3 || mode == 4);
-    AddFieldRow(speed_label(t.RunupMinimumSpeed),
+    AddFieldRow(append_speed_unit(t.RunupMinimumSpeed),
                 settings_.runupMinSpeed == 0.0f ? texts::MeasDlg().undef
                                                 : speed_limit_text(settings_.runupMinSpeed),
                 kMinimumSpeed, settings_.runupMinSpeed);
-    AddFieldRow(speed_label(t.RunupMaximumSpeed),
+    AddFieldRow(append_speed_unit(t.RunupMaximumSpeed),
                 settings_.runupMaxSpeed == FLT_MAX ? texts::MeasDlg().undef
                                                    : speed_limit_text(settings_.runupMaxSpeed),
                 kMaximumSpeed, settings_.runupMaxSpeed);

@@ -19,6 +19,7 @@
 #include "texts/meas_setup_texts.h"
 #include "texts/menu_texts.h"
 #include "texts/number_texts.h"
+#include "texts/sensor_value_texts.h"
 #include "texts/sensor_texts.h"
 #include "texts/unit_texts.h"
 #include "texts/view_setting_texts.h"
@@ -34,11 +35,10 @@ bool all_lower_case(const std::wstring& text) {
 }  // namespace
 
 template <typename Record>
-void NamedSensorDialog<Record>::AddSensitivityRow(bool milliamps) {
-    const wchar_t* format = milliamps ? L"%s [mA / %s]" : L"%s [mV / %s]";
-    const std::wstring unit =
-        EditStates() && EditStates()->IsMixed(kUnit) ? L"-" : unit_text_copy(&sensor_.unit);
-    AddFieldRow(fmt::sprintf(format, texts::SensorDlg().Sensitivity, unit),
+void NamedSensorDialog<Record>::AddSensitivityRow(bool dcInput) {
+    // A unit row that holds several units names none.
+    const r6600::Unit* unit = EditStates() && EditStates()->IsMixed(kUnit) ? nullptr : &sensor_.unit;
+    AddFieldRow(dcInput ? dc_sensitivity_caption(unit) : ac_sensitivity_caption(unit),
                 FormatMixedValue(kSensitivity, format_param_number5(&sensor_.sensitivity)),
                 kSensitivity, sensor_.sensitivity);
 }

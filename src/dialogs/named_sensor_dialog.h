@@ -38,9 +38,9 @@ class NamedSensorDialog : public ModalParamDlg {
     void LoadSensorList() { sensors_.Load(); }
 
     // --- Rows ---
-    // "Sensitivity [mV / <unit>]" ("[mA / ...]" with milliamps; "-" for a mixed unit row),
-    // 5 significant digits.
-    void AddSensitivityRow(bool milliamps);
+    // "Sensitivity [mV / <unit>]" ("-" for a mixed unit row), 5 significant digits; a DC
+    // input's caption says "mA" when the instrument takes DC inputs in milliamperes.
+    void AddSensitivityRow(bool dcInput);
     void AddUnitRow();
     // The name with its axis mark ("undef" when empty); the unit column says "linearized"
     // when the "Sensors" directory holds the name's ".lin" file.

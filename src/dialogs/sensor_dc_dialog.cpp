@@ -3,7 +3,6 @@
 #include <optional>
 #include <vector>
 
-
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
 #include "core/unit_conversion.h"
@@ -32,10 +31,6 @@ const std::vector<r6600::Unit>& dc_units() {
 // The longest user text of a unit.
 constexpr int kUnitTextLength = 19;
 
-bool milliamps() {
-    return instrument().IsDcInputInMilliamps();
-}
-
 }  // namespace
 
 void CSensorDCDialog::Setup(const r6600::DcSensorSettings& sensor, bool allChannels,
@@ -63,7 +58,7 @@ void CSensorDCDialog::OnOptionsClosed() {
 }
 
 void CSensorDCDialog::BuildRows() {
-    AddSensitivityRow(milliamps());
+    AddSensitivityRow(true);
     AddFieldRow(dc_offset_label(),
                 FormatMixedValue(kOffset, format_param_number5(&sensor_.offset)), kOffset,
                 sensor_.offset);

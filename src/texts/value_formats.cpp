@@ -45,7 +45,10 @@ std::wstring auto_decimals(const float* value, double factor) {
 double parse_scaled(const std::wstring* text, double factor) {
     if (text == nullptr)
         return 0.0;
-    return std::wcstod(text->c_str(), nullptr) / factor;
+    // "inf", "nan" and a number beyond the double range read as no number: a typed
+    // frequency or speed is stored, and a non-finite one would spoil every later value.
+    const double value = std::wcstod(text->c_str(), nullptr);
+    return std::isfinite(value) ? value / factor : 0.0;
 }
 
 // The value cut towards zero to an int; beyond the int range its ends, NaN 0 (a float

@@ -134,8 +134,9 @@ void phase_range_text_into(std::wstring& out, const int32_t* code);
 
 // --- Parsers ----------------------------------------------------------------------------
 
-// The text as a decimal number in the selected frequency (speed) unit, back in Hz; 0 for
-// null or a text without a number.
+// The text as a decimal number in the selected frequency (speed) unit, back in Hz, read as
+// wcstod reads it (a hexadecimal "0x14" included); 0 for null, a text without a number and a
+// number that is not finite.
 double parse_frequency(const std::wstring* text);
 double parse_speed(const std::wstring* text);
 // The leading decimal number of the text as a float; 0 when there is none.

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
@@ -25,8 +26,10 @@
 #include "storage/data_buffer.h"
 #include "system/file_operations.h"
 #include "system/program_log.h"
+#include "system/stream_writers.h"
 #include "system/utils_error.h"
 #include "texts/channel_texts.h"
+#include "texts/datetime_texts.h"
 #include "texts/interface_error_texts.h"
 #include "texts/message_texts.h"
 #include "texts/number_texts.h"
@@ -91,10 +94,9 @@ std::string field(const std::string& text) {
 }
 
 std::string title(const std::wstring& name, const std::wstring& unit) {
-    std::string t = r6600::to_utf8(name);
-    if (!unit.empty())
-        t.append("[").append(r6600::to_utf8(unit)).append("]");
-    return field(t);
+    std::ostringstream t;
+    utils::write_name_with_unit(t, name, unit);
+    return field(t.str());
 }
 
 // "%g" as a stream writes a double by default.
@@ -127,10 +129,9 @@ std::string csv_value_text(double value) {
 }
 
 std::string csv_time_text(r6600::FILETIME time) {
-    r6600::DateTimeFields f;
-    r6600::filetime_to_fields(time, f);
-    return fmt::sprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", f.year, f.month, f.day, f.hour,
-                        f.minute, f.second, static_cast<int>((time / 10000) % 1000));
+    std::ostringstream t;
+    utils::write_file_time(t, time);
+    return t.str();
 }
 
 CsvConvertor::CsvConvertor(bool currentData, std::string note)
@@ -405,12 +406,7 @@ void CsvConvertor::WriteHistory(r6600::DataBuffer& buffer, const std::wstring& p
         if (!clone->SelectRecord(m))
             throw utils::UtilsError(L"Data not loaded", std::wstring());
         if (perRecord) {
-            const r6600::FILETIME t = clone->GetHeader().GetRecordTime();
-            r6600::DateTimeFields f;
-            r6600::filetime_to_fields(t, f);
-            OpenFile(r6600::path_join(
-                path, fmt::sprintf(L"%04d_%02d_%02d_%02d_%02d_%02d_%03d", f.year, f.month, f.day,
-                                   f.hour, f.minute, f.second, static_cast<int>((t / 10000) % 1000))));
+            OpenFile(r6600::path_join(path, format_file_stamp(clone->GetHeader().GetRecordTime())));
             WriteTable(*clone, true);
             file_.close();
         } else {

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "storage/data_buffer.h"
 #include "storage/data_buffer_fresp.h"
+#include "texts/datetime_texts.h"
 #include "texts/interface_error_texts.h"
 
 namespace {
@@ -28,11 +29,7 @@ void copy_block(std::vector<double>& out, const double* values, int32_t n) {
 }
 
 std::wstring record_file_name(r6600::FILETIME time, bool coherence) {
-    r6600::DateTimeFields f;
-    r6600::filetime_to_fields(time, f);
-    const int ms = static_cast<int>((time / 10000) % 1000);
-    return fmt::sprintf(L"%04d_%02d_%02d_%02d_%02d_%02d_%03d%s.uff", f.year, f.month, f.day,
-                        f.hour, f.minute, f.second, ms, coherence ? L"_coh" : L"");
+    return format_file_stamp(time) + (coherence ? L"_coh" : L"") + L".uff";
 }
 
 }  // namespace

@@ -67,6 +67,9 @@ TEST_F(BalRotorUnitsDialogTest, RotorRowsShowDisplayUnitsAndThePermissibleUnbala
          L"same as balancing speed", 16.0 * 100 / (2 * M_PI * 25), L" g\u22C5m"},
         {"no speed", 100.0, 16.0, 0.0, 0.0, kUnitGramMetre, L"100", L"G 16",
          L"same as balancing speed", -1.0, L""},
+        // 0.0006 RPM: a speed below 0.001 is shown in the engineering form.
+        {"slow operating speed", 0.0, 6.3, 1e-5, 0.0, kUnitGramMetre, L"-", L"G 6.3",
+         L"600e-06", -1.0, L""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -277,6 +277,12 @@ TEST_F(GraphDialogTest, ChoicesAndTypedValuesKeepTheDefinitionConsistent) {
          [](const r6600::DataCellTypeParam& p) { EXPECT_EQ(*p.GetMcaWord2Ptr(), 28); }},
         {"a band fmin that is no number", time, true, Row::kFmin, L"abc",
          [](const r6600::DataCellTypeParam& p) { EXPECT_EQ(*p.GetLowerFrequencyPtr(), 0.0f); }},
+        // Typed frequencies are read as the text-to-number reading of the frequency
+        // parser reads them; a number beyond the double range is no number.
+        {"a band fmin in hexadecimal", time, true, Row::kFmin, L"0x14",
+         [](const r6600::DataCellTypeParam& p) { EXPECT_EQ(*p.GetLowerFrequencyPtr(), 20.0f); }},
+        {"a band fmin beyond the double range", time, true, Row::kFmin, L"1e400",
+         [](const r6600::DataCellTypeParam& p) { EXPECT_EQ(*p.GetLowerFrequencyPtr(), 0.0f); }},
         {"an order that is no number", CellOf(10), true, Row::kOrder, L"abc",
          [](const r6600::DataCellTypeParam& p) { EXPECT_EQ(*p.GetSpeedOrderPtr(), 1.0f); }},
         {"an order with trailing text", CellOf(10), true, Row::kOrder, L"2x",

@@ -290,6 +290,11 @@ TEST_F(BandTexts, SelectedUnitsScaleAndParse) {
     EXPECT_EQ(parse_frequency(&typed), 12.5);
     EXPECT_EQ(parse_speed(&typed), 12.5);
     EXPECT_EQ(parse_frequency(nullptr), 0.0);
+    for (const wchar_t* notFinite : {L"nan", L"inf", L"-1e400"}) {
+        const std::wstring text = notFinite;
+        EXPECT_EQ(parse_frequency(&text), 0.0) << text;
+        EXPECT_EQ(parse_speed(&text), 0.0) << text;
+    }
     EXPECT_EQ(sampling_freq_caption(), L"Sampling Freq [CPM]");
     EXPECT_EQ(append_speed_unit(L"Speed"), L"Speed [RPM]");
     // Changing the setting back is seen at once.

@@ -507,7 +507,7 @@ std::string AdvBalancerWnd::ReportText() const {
         }
         if (project_->HasCorrection(n)) {
             line(L"");
-            line(fmt::sprintf(L"%s %d", b.CorrectionWeightx, n - planes + 1));
+            line(correction_weight_name(n, planes));
             const int32_t solutions = project_->GetSolutionCount(n);
             for (int32_t sol = 0; sol < solutions; ++sol) {
                 if (solutions > 1)

@@ -1,7 +1,6 @@
 #include "modules/self_test/self_test_screen_stat.h"
 
-#include <fmt/printf.h>
-#include <fmt/xchar.h>
+#include "texts/unit_factors.h"
 
 TestScreenStat::TestScreenStat(ScreenModulTests& module, float frequency) : TestScreen(module) {
     request_.frequency = frequency;
@@ -33,13 +32,16 @@ double battery_volts(uint16_t code) {
 }
 
 std::wstring battery_text(uint16_t code) {
-    return fmt::sprintf(L"%.2f V", battery_volts(code));
+    return battery_voltage_text(BatteryReading{code, battery_volts(code)});
 }
 
 std::wstring temperature_text(uint16_t code) {
-    if (code == 0xE12C)
-        return fmt::sprintf(L"error I2C (0x%x)", unsigned(code));
-    if ((code & 0x8000) != 0)
-        return fmt::sprintf(L"error (0x%x)", unsigned(code));
-    return fmt::sprintf(L"%.1f \u00B0C", code * 0.02 - 273.15);
+    // The board's 0xE12C is its I2C failure; another code with bit 15 set is an error; else
+    // the code counts 0.02 K.
+    TemperatureReading reading;
+    reading.errorCode = code;
+    reading.temperature = code * 0.02 - 273.15;
+    reading.i2cErrorFlag = code == 0xE12C ? 1 : 0;
+    reading.errorFlag = (code & 0x8000) != 0 ? 1 : 0;
+    return temperature_text(reading);
 }
