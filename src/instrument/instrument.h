@@ -347,6 +347,8 @@ class Instrument {
     int32_t GetFirstSourceType() const;
     // False when a record player has left its start: read or start position not 0.
     bool AllRecordSourcesAtStart() const;
+    // True when a record player was moved since it was opened.
+    bool AnyRecordSourceRepositioned() const;
     // True when a module plays a record and every module's player has played its record to
     // the end.
     bool AllRecordSourcesFinished() const;
@@ -359,6 +361,7 @@ class Instrument {
     // The player of the first module that plays a record (source type 1 with a player);
     // null when none does.
     RecordPlayer* GetRecordSource() const;
+    void SetPlayerPosition(int64_t value);
     // Module n takes the player without changing its source type (ignored out of range).
     void SetModuleRecordPlayer(uint32_t n, std::unique_ptr<RecordPlayer> player);
     // The record's name, or by module 0's source: "Live" (translated), the demo or
