@@ -162,7 +162,6 @@ class InstrumentModule {
     // AC input 0 to 3 is enabled (used): always unless the module replays a record, then
     // as the record says (no player: never). Channel 4 or more: never.
     bool IsInputEnabled(uint32_t channel) const;
-    bool IsInputUsed(uint32_t channel) const;
 
     // The four ICP flags (redirection applies; none without a record: zeros).
     std::array<uint8_t, 4> GetIcpFlags();

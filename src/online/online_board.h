@@ -134,7 +134,6 @@ class OnlineBoard final : public engine::OnlineBoard {
     bool IsSystemRelayOff() const { return systemRelayOff.load(); }
     // A copy taken under the state lock.
     r6600::OnlineBoardState GetState() const;
-    void GetClock(uint64_t& time, int32_t& bias) const;
     const OnlineRelayList& GetRelays() const { return relays; }
     const OnlineLoopList& GetLoops() const { return loops; }
 
