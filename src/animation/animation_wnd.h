@@ -55,7 +55,6 @@ class AnimationWnd : public WireView {
     double Time() const { return time_; }
     void SetTimeCallback(std::function<void(double)> callback);
     void SetShowParameters(bool on) { showParameters_ = on; }
-    bool IsShowParameters() const { return showParameters_; }
     // Fits the deflected model's reach into the client area less a text margin; a client
     // too small for the margin keeps scale and shift.
     bool FitToWindow();

@@ -47,16 +47,6 @@ Matrix4 Matrix4::RotationX(double e) {
     return r;
 }
 
-Matrix4 Matrix4::RotationY(double b) {
-    Matrix4 r = Identity();
-    const double c = std::cos(b), s = std::sin(b);
-    r.m[0][0] = c;
-    r.m[0][2] = -s;
-    r.m[2][0] = s;
-    r.m[2][2] = c;
-    return r;
-}
-
 Matrix4 Matrix4::operator*(const Matrix4& other) const {
     Matrix4 r;
     for (int i = 0; i < 4; ++i)

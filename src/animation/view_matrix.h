@@ -23,8 +23,6 @@ struct Matrix4 {
     static Matrix4 RotationZ(double a);
     // y' = y cos e - z sin e, z' = y sin e + z cos e.
     static Matrix4 RotationX(double e);
-    // z' = z cos b + x sin b, x' = -z sin b + x cos b.
-    static Matrix4 RotationY(double b);
 
     // This matrix applied first, then other.
     Matrix4 operator*(const Matrix4& other) const;

@@ -92,20 +92,14 @@ class WireView : public ui::Window {
     void SetShowVertexLabels(bool on);
     void SetHideMeasured(bool on);
     void SetBlinkUnmeasured(bool on);  // no repaint
-    bool IsShowDirLabels() const { return showDirLabels_; }
-    bool IsShowDirs() const { return showDirs_; }
-    bool IsShowVertexLabels() const { return showVertexLabels_; }
     bool IsHideMeasured() const { return hideMeasured_; }
     bool IsBlinkUnmeasured() const { return blinkUnmeasured_; }
     void SetMeasuredDirs(const std::set<int32_t>& ids);
     const std::set<int32_t>& MeasuredDirs() const { return measured_; }
     bool IsMeasured(int32_t id) const { return measured_.count(id) != 0; }
     void SetReferenceDir(int32_t id);
-    int32_t ReferenceDir() const { return referenceDir_; }
     void SetVertexRadius(int pixels);
     void SetHighlightRadius(int pixels);
-    int VertexRadius() const { return vertexRadius_; }
-    int HighlightRadius() const { return highlightRadius_; }
 
     // --- Selection and navigation (false: nothing changed) ---
     int32_t SelectedDir() const { return selectedDir_; }

@@ -137,7 +137,6 @@ class Project {
     // --- Settings -----------------------------------------------------------------------
 
     const InfoHeader& Info() const { return info_; }
-    const r6600::ProjectItem& PlaceItem() const { return place_; }
     const r6600::ProjectItem& MeasurementItem() const { return measurement_; }
     const r6600::DataCellTypeParam& Definition() const { return measurement_.body.cell.typeParam; }
     // The reference record of a frequency-response project while records are loaded.

@@ -54,7 +54,6 @@ class BalBasicDialog : public ModalParamDlg {
 
     const r6600::BalancingSetup& GetSetup() const { return setup_; }
     const std::array<r6600::BalancingPlane, 2>& GetPlanePoints() const { return points_; }
-    int32_t GetPlanes() const { return planes_; }
     const BalancerPicturePlayer& Picture() const { return picture_; }
 
     // The image of the other plane count (see the class comment); an image of that count

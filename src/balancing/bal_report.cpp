@@ -208,22 +208,6 @@ void BalReport::PutDibPicture(const gfx::Image& image, int goalWidth, int goalHe
     PutRaw(DibPictureBlock(image, goalWidth, goalHeight));
 }
 
-void BalReport::PutBoldStart() {
-    PutRaw("{\\b\\f44 ");
-}
-
-void BalReport::PutGroupEnd() {
-    PutRaw("}");
-}
-
-void BalReport::PutPageCentered() {
-    PutRaw("\\page\\qc\r\n");
-}
-
-void BalReport::PutParagraph() {
-    PutRaw("\\par\r\n");
-}
-
 void BalReport::PutEmf(int plane) {
     if (project_ == nullptr)
         return;

@@ -58,10 +58,6 @@ class BalReport {
     // to 4 bytes.
     void PutDibPicture(const gfx::Image& image, int goalWidth, int goalHeight);
     static std::string DibPictureBlock(const gfx::Image& image, int goalWidth, int goalHeight);
-    void PutBoldStart();
-    void PutGroupEnd();
-    void PutPageCentered();
-    void PutParagraph();
 
     // Copies the part of a template text from the start key's placeholder up to the end
     // key's, with the start key and the key renamed, and inserts the copy before the start

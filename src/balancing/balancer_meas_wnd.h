@@ -68,14 +68,9 @@ class BalancerMeasWnd : public ui::Window {
     widgets::MyStaticDisplay& StatusLabel() { return status_; }
     widgets::MyStaticDisplay& TitleLabel() { return title_; }
     Display3& MassField() { return mass_; }
-    Display3& RecommendedField() { return recommended_; }
     Display3& AngleField() { return angle_; }
     Display3& UnbalanceField() { return unbalance_; }
-    Display3& UnbalanceMaxField() { return unbalanceMax_; }
-    Display3& QualityField() { return quality_; }
-    Display3& QualityMaxField() { return qualityMax_; }
     bool IsTrialGroupShown() const { return trialShown_; }
-    bool IsResultGroupShown() const { return resultShown_; }
 
   protected:
     int OnCreate() override;

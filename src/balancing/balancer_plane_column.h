@@ -89,7 +89,6 @@ class BalancerPlaneColumn {
     Display3& Speed() { return *speed_; }
     Display3& AmplitudeFactor() { return *amplitudeFactor_; }
     Display3& PhaseFactor() { return *phaseFactor_; }
-    Display3& InitialAmplitude() { return *initial_; }
     Display3& Effect() { return *effect_; }
     Display3& Block(int i) { return *blocks_[static_cast<size_t>(i)]; }
     Display3& Result(int i) { return *results_[static_cast<size_t>(i)]; }
@@ -98,8 +97,6 @@ class BalancerPlaneColumn {
     widgets::MyStaticDisplay& TrialNote() { return trialNote_; }
     widgets::MyStaticDisplay& CorrectionTitle() { return correctionTitle_; }
     BalancerPolarGraph& Polar() { return polar_; }
-    BalancerResult& ResultPicture() { return result_; }
-    BalancerPicturePlayer& MainPicture() { return main_; }
     // The picture shown at present, or null.
     const BalancerPicturePlayer* ShownPicture() const { return shown_; }
 

@@ -29,8 +29,6 @@ class BalancerPolarGraph : public widgets::CWndDoubleBuffer {
     double ScaleMaximum() const;
 
     double Scale() const { return scale_; }
-    double VectorAmplitude() const { return amplitude_; }
-    double VectorPhase() const { return phase_; }
     const r6600::BalancingViewCache* Spectrum() const { return spectrum_; }
     // The painter of the last drawing.
     const PolarPainter& Painter() const { return painter_; }

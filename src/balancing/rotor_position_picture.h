@@ -60,7 +60,6 @@ class RotorPositionPicture {
     int RimRadius() const { return painter_.PlotRadius(); }
     int WeightRadius() const { return weightRadius_; }
     int NumberRadius() const { return numberRadius_; }
-    const std::vector<gfx::Rect>& CoveredRects() const { return covered_; }
     // Where the "Arc" label was drawn last.
     const gfx::Rect& ArcLabelRect() const { return arcLabelRect_; }
 

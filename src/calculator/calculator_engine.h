@@ -111,7 +111,6 @@ class CalculatorEngine {
 
     // The expression as stored (parser syntax, without angle suffixes).
     const std::string& Expression() const { return expression_; }
-    int AngleMode() const { return angleMode_; }
 
     // The text with every "sin", "cos", "tan", "cot" (inverses included) given the suffix of
     // the angle mode: "_o" degrees, "_g" grads, "_r" radians and any other mode.

@@ -268,6 +268,20 @@ int32_t ms_to_sample_index(double ms, double stepSeconds, int32_t base) {
     return static_cast<int32_t>(index);
 }
 
+double sample_index_to_ms(int32_t index, double stepSeconds, int32_t base) {
+    return static_cast<double>(static_cast<int64_t>(index) - base) * stepSeconds * 1000.0;
+}
+
+std::pair<double, double> sum_unit_vectors(const std::vector<double>& degrees) {
+    constexpr double kDegToRad = 0.017453292519943295;
+    double c = 0.0, s = 0.0;
+    for (double angle : degrees) {
+        c += std::cos(angle * kDegToRad);
+        s += std::sin(angle * kDegToRad);
+    }
+    return {c, s};
+}
+
 std::vector<int32_t> multiplier_choices(float value, const MeasParamLimits& limits) {
     std::vector<int32_t> out;
     const int64_t a = smallest_integral_multiple(value);

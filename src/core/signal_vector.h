@@ -95,11 +95,15 @@ double exp_window_decay(int32_t n);
 // base + trunc(ms / (1000 step)), saturated into int32. A step of 0 or not finite (or a
 // quotient that is NaN) gives the base.
 int32_t ms_to_sample_index(double ms, double stepSeconds, int32_t base);
+// (index - base) x step x 1000.
+double sample_index_to_ms(int32_t index, double stepSeconds, int32_t base);
 
 // n & (n - 1) is 0 (also for 0).
 constexpr bool is_power_of_two(uint32_t n) {
     return (n & (n - 1)) == 0;
 }
+// (sum of cos, sum of sin) of angles in degrees; (0, 0) for none.
+std::pair<double, double> sum_unit_vectors(const std::vector<double>& degrees);
 
 // The selectable multipliers of a step value: a = smallest_integral_multiple (value); for
 // a power of two a, 2a, 4a, ... up to the largest resolution of the limits

@@ -41,7 +41,6 @@ class FilterChainCache {
     const FilterStageInfo* Source() const { return head_.source; }
     const FilterStageInfo& Head() const { return head_; }
     double Level() const { return follower_.value; }
-    double Decay() const { return follower_.decay; }
     const DecimatorStore& Decimators() const { return decimators_; }
     const BandStageList& HighPasses() const { return high_passes_; }
     const BandStageList& LowPasses() const { return low_passes_; }

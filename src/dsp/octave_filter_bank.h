@@ -65,9 +65,7 @@ class OctaveFilterBank {
 
     int32_t BandCount() const { return band_count_; }
     int32_t BlockLength() const { return block_length_; }
-    int32_t OctaveSteps() const { return request_.octave_steps; }
     int32_t BandsPerOctave() const { return request_.bands_per_octave; }
-    int32_t BankRate() const { return request_.bank_rate; }
     // Samples collected into the current bank block; 0 right after a block was computed.
     int32_t Fill() const { return fill_; }
     const std::vector<double>& Levels() const { return levels_; }

@@ -84,7 +84,6 @@ class OrderResampler {
     int32_t BlockLength() const { return blockLength_; }
     int32_t SamplesPerRevolution() const { return samplesPerRevolution_; }
     int32_t MaxRevolutionSamples() const { return maxRevolutionSamples_; }
-    int32_t MinRevolutionSamples() const { return minRevolutionSamples_; }
 
   private:
     struct Segment {

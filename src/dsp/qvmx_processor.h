@@ -35,9 +35,6 @@ class QvmxProcessor {
     const FilterStageInfo* Source() const { return output_.source; }
     int32_t Factor() const { return output_.qvmx_factor; }
     const FilterStageInfo& Output() const { return output_; }
-    // The pair of the last completed window.
-    double FirstOut() const { return first_out_; }
-    double SecondOut() const { return second_out_; }
 
   private:
     FilterStageInfo output_;

@@ -37,8 +37,6 @@ class ZoomMixer {
     double Frequency() const { return frequency_; }
     // The oscillator phase of the next block's first sample, radians in [0, 2 pi).
     double Phase() const { return phase_; }
-    const FilterStageInfo& IHead() const { return i_head_; }
-    const FilterStageInfo& QHead() const { return q_head_; }
 
   private:
     double zoom_centre_ = 0.0;

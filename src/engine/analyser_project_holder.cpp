@@ -268,12 +268,21 @@ bool AnalyserProjectHolder::ClearHistoryData() {
     return m_setHistory != nullptr && m_setHistory->ClearStoredReadings();
 }
 
+void AnalyserProjectHolder::MarkReadingsUnsaved(FILETIME time) {
+    if (m_setActual != nullptr)
+        m_setActual->MarkUnsavedAt(time);
+}
+
 bool AnalyserProjectHolder::SaveActualSet() {
     return m_setActual != nullptr && m_setActual->SaveReadings();
 }
 
 bool AnalyserProjectHolder::SaveHistorySet() {
     return m_setHistory != nullptr && m_setHistory->SaveReadings();
+}
+
+bool AnalyserProjectHolder::OpenHistoryDataFiles() {
+    return m_setHistory != nullptr && m_setHistory->OpenDataFiles();
 }
 
 FILETIME AnalyserProjectHolder::GetLastReadingTime(bool unsavedOnly) const {
@@ -310,6 +319,12 @@ bool AnalyserProjectHolder::CollectChannels(std::set<int32_t>& ac, std::set<int3
         }
     }
     return true;
+}
+
+bool AnalyserProjectHolder::HasSecondFlag() const {
+    const std::vector<DataBuffer*> buffers = GetActualSetItems();
+    return std::any_of(buffers.begin(), buffers.end(),
+                       [](const DataBuffer* b) { return b->GetItem().body.cell.stateFlags != 0; });
 }
 
 bool AnalyserProjectHolder::IsContinuousSavingPlace() const {

@@ -135,6 +135,7 @@ class AnalyserProjectHolder {
     void ClearSetReadings(bool markAll);
     // Deletes the stored readings of the history set's measurements; false without one.
     bool ClearHistoryData();
+    void MarkReadingsUnsaved(FILETIME time);
     bool SaveActualSet();
     // Writes the unsaved readings of the shown history set; false without one or on a write
     // error.
@@ -143,6 +144,7 @@ class AnalyserProjectHolder {
     // Whether the open project keeps a trend by the module's mode: always in run-up, in route
     // mode when the actual set saves every reading (its route option 1), never otherwise.
     bool HasTrend() const;
+    bool OpenHistoryDataFiles();
     // The current-record time of the first buffer holding a reading (with unsavedOnly an
     // unsaved one) whose time is not 0; 0 otherwise.
     FILETIME GetLastReadingTime(bool unsavedOnly) const;
@@ -150,6 +152,8 @@ class AnalyserProjectHolder {
     // measured on a pair of inputs. False without a set.
     bool CollectChannels(std::set<int32_t>& ac, std::set<int32_t>& dc, std::set<int32_t>& pairedAc,
                          std::set<int32_t>& pairedDc) const;
+    // Some measurement of the set has stored-data flags in its cell.
+    bool HasSecondFlag() const;
     // Run-up module: true; route module: the set's place has continuous saving on; else
     // false. False without a set.
     bool IsContinuousSavingPlace() const;

@@ -95,11 +95,6 @@ void PauseGate::Open() {
     opened.notify_all();
 }
 
-bool PauseGate::IsClosed() const {
-    std::lock_guard<std::mutex> g(lock);
-    return closed;
-}
-
 void PauseGate::Pass() {
     std::unique_lock<std::mutex> g(lock);
     opened.wait(g, [this] { return !closed; });

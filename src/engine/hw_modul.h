@@ -62,7 +62,6 @@ class PauseGate {
   public:
     void Close();
     void Open();
-    bool IsClosed() const;
     // Returns at once when open; else waits until opened.
     void Pass();
 

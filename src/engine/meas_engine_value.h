@@ -48,8 +48,6 @@ class MeasEngineValue : public KT7Device {
     ValueReading GetPeak();
     ValueReading GetMaximum();
     int32_t GetChannel() const { return channel; }
-    // The channel's index within its module.
-    int32_t GetLocalChannel() const { return localChannel; }
 
   protected:
     void AfterSetup() override;

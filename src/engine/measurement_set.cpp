@@ -223,6 +223,16 @@ void MeasurementSet::MarkAllUnsaved() {
     }
 }
 
+void MeasurementSet::MarkUnsavedAt(FILETIME time) {
+    if (!IsAttached())
+        return;
+    for (const OwnedDataBuffer& buffer : buffers_) {
+        BufferLock guard(*buffer);
+        if (buffer->IsDataValid() && buffer->GetHeader().GetRecordTime() == time)
+            buffer->MarkUnsaved();
+    }
+}
+
 bool MeasurementSet::ClearStoredReadings() {
     if (!IsAttached())
         return false;

@@ -87,6 +87,8 @@ class MeasurementSet {
     bool HasUnsavedReadings() const;
     // Every buffer holding a reading becomes unsaved.
     void MarkAllUnsaved();
+    // The same for the buffers whose current record has the time.
+    void MarkUnsavedAt(FILETIME time);
     // Lets the project delete the stored readings of every measurement (data flags reset,
     // files deleted). True when every measurement was cleared.
     bool ClearStoredReadings();

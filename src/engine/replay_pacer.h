@@ -60,7 +60,6 @@ class ReplayPacer {
     bool HasAudioOutput() const;
 
     bool IsEnabled() const { return enabled.load(); }
-    int64_t GetIntervalMs() const { return interval_ms; }
 
     // interval in ms of a block: samples x 10^7 / rate / 10^4 on 64-bit integers.
     static int64_t BlockIntervalMs(int32_t samplesPerBlock, int32_t sampleRate);

@@ -59,7 +59,6 @@ class SetSpeedContext {
     const ValueWithUnit& GetMachineSpeed() const { return machineSpeed_; }
     int32_t GetMachineSpeedTag() const { return machineTag_; }
     const ValueWithUnit& GetPlaceSpeed() const { return placeSpeed_; }
-    int32_t GetPlaceSpeedTag() const { return placeTag_; }
     // The place's speed reference; an empty value without a place.
     ValueWithUnit GetPlaceReference() const;
     // A place exists and its reference is valid.

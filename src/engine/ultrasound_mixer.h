@@ -45,7 +45,6 @@ class UltrasoundMixer {
     // One block from the input pointer into the accumulators and, when due, the output.
     void ProcessBlock(UltrasoundMixerOutput& output);
 
-    int32_t GetDecimation() const { return decimation; }
     // n >= 1; the mixed buffer and the audio chunk follow it.
     void SetDecimation(int32_t n);
     int32_t GetAveragerLength() const { return averagerLength; }

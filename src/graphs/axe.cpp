@@ -420,6 +420,12 @@ void Axe::SetView(double low, double high) {
     Rebuild();
 }
 
+void Axe::SetViewAround(double centre, double fraction) {
+    const double span = std::fabs(full_.second - full_.first) * fraction;
+    view_ = {centre - span / 2.0, centre + span / 2.0};
+    Rebuild();
+}
+
 void Axe::ShowValue(double raw) {
     if (raw >= INVALID_VALUE)
         return;

@@ -130,6 +130,8 @@ class Axe {
     void SetIndexRange(int32_t first, int32_t last);
     // The view moved into the full range keeping its span, then clipped to it.
     void SetView(double low, double high);
+    // A view of fraction x the full span around the centre.
+    void SetViewAround(double centre, double fraction);
     // Brings a raw value into view, centring the view on it when it lies outside.
     void ShowValue(double raw);
 

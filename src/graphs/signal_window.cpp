@@ -107,6 +107,13 @@ void SignalWindow::DrawTextCentred(gfx::DrawContext& dc, std::wstring_view text)
                 gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE | gfx::DT_NOPREFIX);
 }
 
+void SignalWindow::DrawTextRight(gfx::DrawContext& dc, std::wstring_view text, int32_t line) const {
+    gfx::Rect r = plotRect;
+    if (line > 0)
+        r.top += line * dc.GetTextMetrics().height;
+    dc.DrawText(text, r, gfx::DT_RIGHT | gfx::DT_TOP | gfx::DT_SINGLELINE | gfx::DT_NOPREFIX);
+}
+
 void SignalWindow::DrawCornerText(gfx::DrawContext& dc, std::wstring_view text) const {
     const unsigned old = dc.SetTextAlign(gfx::TA_RIGHT | gfx::TA_BOTTOM);
     dc.TextOut(plotRect.right, plotRect.top, text);

@@ -20,13 +20,13 @@
 // becomes an integer through RoundClamped (clamped to +-10000, halves away from zero).
 // INVALID_VALUE marks a missing value. Fonts, metrics and pens come from plot_style().
 //
-// Drawing-state contract (graphs rely on it): DrawCurve leaves its pen selected, DrawBars
-// the style's pen and brush, DrawGridX/DrawGridY the dotted grid pen,
+// Drawing-state contract (graphs rely on it): DrawCurve and DrawCrosshair leave their pen
+// selected, DrawBars the style's pen and brush, DrawGridX/DrawGridY the dotted grid pen,
 // the circular DrawGrid the grid pen and a hollow brush, DrawXY, DrawDot, DrawOrbitArrow,
 // DrawDirectionTicks, DrawPolarCurve, DrawRadius and DrawRadialTicks their pen (and brush);
 // DrawBandBars, DrawBandBarsMap, DrawSteps, DrawMarkerX, DrawLevel, DrawBar,
-// DrawLevelSegment, DrawBandBar and DrawLevelAndLine draw with what the caller
-// selected; DrawCurvePlus and DrawNeedlesMasked draw anti-aliased on a line
+// DrawLevelSegment, DrawBandBar, DrawLevelAndLine and DrawTriangleMarker draw with what
+// the caller selected; DrawCurvePlus and DrawNeedlesMasked draw anti-aliased on a line
 // target with their own pen and select nothing; every other operation restores what it
 // changes.
 //
@@ -77,6 +77,14 @@ struct ValuePanelStatus {
     uint16_t count = 0;
 };
 
+// The font of the value-panel ladder (the drawing style's eight sized fonts, smallest
+// first) for a big text in a box of width x height, measured on the screen: from start
+// (7 when outside 0..7) down, the first font whose text box, widened to the left by its
+// height and centred in the box, lies inside it; fonts from 4 up only when the box height
+// less five axis-font lines holds the ladder's sample height. Null when none fits.
+gfx::FontPtr fit_value_font(std::wstring_view text, int32_t width, int32_t height,
+                            int32_t startIndex);
+
 class SignalWindow {
   public:
     SignalWindow() = default;
@@ -110,6 +118,7 @@ class SignalWindow {
     void DrawHeaderText(gfx::DrawContext& dc, std::wstring_view text, int32_t line) const;
     void DrawHeaderTextRight(gfx::DrawContext& dc, std::wstring_view text, int32_t line) const;
     void DrawTextCentred(gfx::DrawContext& dc, std::wstring_view text) const;
+    void DrawTextRight(gfx::DrawContext& dc, std::wstring_view text, int32_t line) const;
     // The text's bottom-right corner on the plot's top-right corner.
     void DrawCornerText(gfx::DrawContext& dc, std::wstring_view text) const;
     // The outline of plotRect with the cursor pen.
@@ -269,11 +278,13 @@ class SignalWindow2D : public SignalWindowDynamic {
     // curve drawn before passes behind it), with its value below and a dashed line down.
     void DrawMarkerLabel(gfx::DrawContext& dc, double x, std::wstring_view text, bool showValue,
                          bool secondLine) const;
+    void DrawCrosshair(gfx::DrawContext& dc, double x, double y1, double y2) const;
     void DrawBar(gfx::DrawContext& dc, const gfx::Rect& rect, double y) const;
     void DrawLevelSegment(gfx::DrawContext& dc, int32_t x1, int32_t x2, double y) const;
     void DrawBandBar(gfx::DrawContext& dc, int32_t band, double y, int32_t lineEnd) const;
     void DrawLevelAndLine(gfx::DrawContext& dc, int32_t x, double y, int32_t lineEnd) const;
     void DrawLevelTick(gfx::DrawContext& dc, const gfx::PenPtr& pen, double y) const;
+    void DrawTriangleMarker(gfx::DrawContext& dc, double x) const;
     void DrawTopTick(gfx::DrawContext& dc, int32_t index) const;
     // A tick for each index whose flag byte is 1, one per pixel column.
     void DrawFlagTicks(gfx::DrawContext& dc, const gfx::PenPtr& pen, const uint8_t* flags,

@@ -386,6 +386,16 @@ void SignalWindow2D::DrawMarkerLabel(gfx::DrawContext& dc, double x, std::wstrin
     dc.SetTextColor(oldColour);
 }
 
+void SignalWindow2D::DrawCrosshair(gfx::DrawContext& dc, double x, double y1, double y2) const {
+    dc.SelectPen(plot::cursor_pen());
+    const int32_t px = XPixelRounded(x);
+    line(dc, px, plotRect.top, px, plotRect.bottom);
+    for (const double y : {y1, y2}) {
+        const int32_t py = YPixelRounded(y);
+        line(dc, plotRect.left, py, plotRect.right, py);
+    }
+}
+
 void SignalWindow2D::DrawBar(gfx::DrawContext& dc, const gfx::Rect& rect, double y) const {
     dc.Rectangle(rect.left, YPixelRounded(y), rect.right, axis_start(yAxis) + 1);
 }
@@ -426,6 +436,14 @@ void SignalWindow2D::DrawLevelTick(gfx::DrawContext& dc, const gfx::PenPtr& pen,
     const int32_t py = YPixelRounded(y);
     line(dc, plotRect.left - plot::TickLength(), py, plotRect.left + 2 * plot::TickLength(), py);
     dc.SelectPen(old);
+}
+
+void SignalWindow2D::DrawTriangleMarker(gfx::DrawContext& dc, double x) const {
+    const int32_t p = XPixelRounded(std::trunc(x + 0.5));
+    const int32_t a = plot::TickLength() / 2 + 1;
+    const int32_t b = plotRect.bottom;
+    const gfx::Point points[] = {{p, b + 2}, {p - a, b + 2 * a + 1}, {p + a, b + 2 * a + 1}};
+    dc.Polygon(points);
 }
 
 void SignalWindow2D::DrawTopTick(gfx::DrawContext& dc, int32_t index) const {

@@ -51,6 +51,22 @@ gfx::Size line_size(gfx::DrawContext& dc, const std::wstring& text, unsigned fla
 
 }  // namespace
 
+gfx::FontPtr fit_value_font(std::wstring_view text, int32_t width, int32_t height,
+                            int32_t startIndex) {
+    const gfx::Rect area(0, 0, width, height);
+    const int32_t available = height - 5 * font_height(plot::axis_font());
+    int32_t f = startIndex < 0 || startIndex > kLadderTop ? kLadderTop : startIndex;
+    for (; f >= 0; --f) {
+        if (!ladder_font_usable(f, available))
+            continue;
+        const gfx::FontPtr& font = plot_style().SizedFonts[size_t(f)].font;
+        const gfx::Rect box = utils::center_in_rect(area, measure_text_with_font(font, text));
+        if (utils::rect_inside(widened_box(box), area))
+            return font;
+    }
+    return nullptr;
+}
+
 void SignalWindow::DrawValuePanelPlain(gfx::DrawContext& dc, const std::wstring& valueText,
                                        Tools::Table& table, double minValue, double maxValue,
                                        bool hideMinMax, bool showMinMax) {

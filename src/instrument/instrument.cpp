@@ -115,14 +115,6 @@ bool InstrumentModule::IsInputEnabled(uint32_t channel) const {
     return recordPlayer && recordPlayer->IsChannelEnabled(channel);
 }
 
-bool InstrumentModule::IsInputUsed(uint32_t channel) const {
-    if (channel >= kSlots)
-        return false;
-    if (sourceType != kSourceRecord)
-        return true;
-    return recordPlayer && recordPlayer->IsChannelUsed(channel);
-}
-
 std::array<uint8_t, 4> InstrumentModule::GetIcpFlags() {
     std::array<uint8_t, 4> flags{};
     for (uint32_t k = 0; k < kSlots; ++k)

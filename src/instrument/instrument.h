@@ -165,7 +165,6 @@ class InstrumentModule {
     // AC input 0 to 3 is enabled (used): always unless the module replays a record, then
     // as the record says (no player: never). Channel 4 or more: never.
     bool IsInputEnabled(uint32_t channel) const;
-    bool IsInputUsed(uint32_t channel) const;
 
     // The four ICP flags (redirection applies; none without a record: zeros).
     std::array<uint8_t, 4> GetIcpFlags();
@@ -350,6 +349,8 @@ class Instrument {
     int32_t GetFirstSourceType() const;
     // False when a record player has left its start: read or start position not 0.
     bool AllRecordSourcesAtStart() const;
+    // True when a record player was moved since it was opened.
+    bool AnyRecordSourceRepositioned() const;
     // True when a module plays a record and every module's player has played its record to
     // the end.
     bool AllRecordSourcesFinished() const;
@@ -362,6 +363,7 @@ class Instrument {
     // The player of the first module that plays a record (source type 1 with a player);
     // null when none does.
     RecordPlayer* GetRecordSource() const;
+    void SetPlayerPosition(int64_t value);
     // Module n takes the player without changing its source type (ignored out of range).
     void SetModuleRecordPlayer(uint32_t n, std::unique_ptr<RecordPlayer> player);
     // The record's name, or by module 0's source: "Live" (translated), the demo or

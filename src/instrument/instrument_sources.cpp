@@ -58,6 +58,14 @@ bool Instrument::AllRecordSourcesAtStart() const {
     return true;
 }
 
+bool Instrument::AnyRecordSourceRepositioned() const {
+    for (const InstrumentModule& module : modules)
+        if (module.sourceType == InstrumentModule::kSourceRecord && module.recordPlayer &&
+            !module.recordPlayer->IsAtOpenedPosition())
+            return true;
+    return false;
+}
+
 bool Instrument::AllRecordSourcesFinished() const {
     bool any = false;
     for (const InstrumentModule& module : modules) {
@@ -105,6 +113,12 @@ RecordPlayer* Instrument::GetRecordSource() const {
         if (module.sourceType == InstrumentModule::kSourceRecord && module.recordPlayer)
             return module.recordPlayer.get();
     return nullptr;
+}
+
+void Instrument::SetPlayerPosition(int64_t value) {
+    for (InstrumentModule& module : modules)
+        if (module.sourceType == InstrumentModule::kSourceRecord && module.recordPlayer)
+            module.recordPlayer->SetPosition(value);
 }
 
 void Instrument::SetModuleRecordPlayer(uint32_t n, std::unique_ptr<RecordPlayer> player) {

@@ -73,8 +73,6 @@ class OnlineAdmin {
 
     MeasEngine& GetEngine() { return *engine; }
     const std::vector<r6600::OwnedDataBuffer>& GetMeasurementBuffers() const { return buffers; }
-    const std::vector<r6600::OwnedDataBuffer>& GetConditionBuffers() const { return conditions; }
-    uint64_t GetLastHeartbeat() const { return lastHeartbeat; }
 
     // The outside check program: base directory/"R5180_SysAlive".
     static std::wstring SysAlivePath();

@@ -169,12 +169,6 @@ void OnlineBoard::SetClock(uint64_t time, int32_t bias) {
     clockBias = bias;
 }
 
-void OnlineBoard::GetClock(uint64_t& time, int32_t& bias) const {
-    std::lock_guard<std::recursive_mutex> guard(timeLock);
-    time = clockTime;
-    bias = clockBias;
-}
-
 r6600::OnlineBoardState OnlineBoard::GetState() const {
     std::lock_guard<std::recursive_mutex> guard(stateLock);
     return state;

@@ -132,10 +132,8 @@ class OnlineBoard final : public engine::OnlineBoard {
     int32_t GetIndex() const { return index; }
     const OnlineBoardIoSettings& GetIoSettings() const { return io; }
     bool IsSystemRelayOff() const { return systemRelayOff.load(); }
-    bool IsFirstReading() const { return firstReading.load(); }
     // A copy taken under the state lock.
     r6600::OnlineBoardState GetState() const;
-    void GetClock(uint64_t& time, int32_t& bias) const;
     const OnlineRelayList& GetRelays() const { return relays; }
     const OnlineLoopList& GetLoops() const { return loops; }
 

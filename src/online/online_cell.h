@@ -50,7 +50,6 @@ class OnlineCell final : public ::OnlineCell {
 
     Logger* GetCellLog() const { return cellLog.get(); }
     Logger* GetSummaryLog() const { return summaryLog.get(); }
-    CellRegulator* GetRegulator() const { return regulator.get(); }
     // The file name (without directory) of the cell log, the summary log adding
     // "_summary.csv" in place of ".log".
     static std::wstring LogBaseName(const std::wstring& ownerName, int32_t itemId, int32_t cellId);

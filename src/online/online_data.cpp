@@ -85,10 +85,6 @@ bool OnlineData::Update() {
     return true;
 }
 
-const uint8_t* OnlineData::GetDataBytes() const {
-    return old_->Data();
-}
-
 uint32_t OnlineData::GetDataLength() const {
     const int32_t length = header_.GetPayloadLength();
     if (length <= 0 || old_->Data() == nullptr)

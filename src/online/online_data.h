@@ -64,8 +64,6 @@ class OnlineData {
     const r6600::DataRecordHeader& GetHeader() const { return header_; }
     const r6600::DataCellTypeParam& GetTypeParam() const { return typeParam_; }
     const std::vector<uint8_t>& GetParamChunk() const { return paramChunk_; }
-    // The data of the latest record, the header's data length of bytes.
-    const uint8_t* GetDataBytes() const;
     uint32_t GetDataLength() const;
     // The regulator's decision letter for the latest reading.
     const std::string& GetDecision() const { return decision_; }

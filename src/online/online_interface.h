@@ -64,9 +64,6 @@ class OnlineInterface final : public ::OnlineInterface, public IOnlineServerCmds
 
     const std::vector<std::unique_ptr<OnlineCell>>& GetCells() const { return cells; }
     const OnlineCellMap& GetCellMap() const { return cellMap; }
-    OnlineServer* GetQueueServer() const { return queueServer.get(); }
-    OnlineServer* GetActualServer() const { return actualServer.get(); }
-    OnlineQueue* GetQueue() const { return queue.get(); }
 
     static constexpr uint32_t kServerRetryMs = 5000;
 

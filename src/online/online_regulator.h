@@ -75,10 +75,6 @@ class OnlineRegulator : public CellRegulator {
     static double UnitThreshold(const r6600::Unit* unit, const std::wstring& list);
 
     const Counters& GetCounters() const { return counters; }
-    const std::vector<double>& GetAbs() const { return abs; }
-    const std::vector<double>& GetRel() const { return rel; }
-    const std::vector<double>& GetMin() const { return min; }
-    int64_t GetSaveInterval() const { return saveInterval; }  // 100 ns
 
   private:
     struct Pending {

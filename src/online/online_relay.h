@@ -40,10 +40,6 @@ class OnlineRelay {
     void AddCondition(std::unique_ptr<OnlineRelayAlarm> condition);
     bool HasConditions() const { return !conditions.empty(); }
     int32_t GetIndex() const { return definition.relayNumber; }
-    int32_t GetRelayState() const { return relayState; }
-    bool IsAlarmActive() const { return alarmActive; }
-    // The command as last built ("REL:0A,0;" for relay 10 before anything was sent).
-    const std::string& GetCommand() const { return command; }
 
     // State unknown, alarm inactive, timer stopped.
     void Reset();

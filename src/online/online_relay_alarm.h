@@ -34,7 +34,6 @@ class OnlineRelayAlarm {
     OnlineRelayAlarm& operator=(const OnlineRelayAlarm&) = delete;
 
     virtual int32_t Evaluate() = 0;
-    int32_t GetLastResult() const { return lastResult; }
 
   protected:
     // The zone steps on a value read (hasValue false: no value).

@@ -45,7 +45,6 @@ class Resetator final : public BoardResetter {
     // A port (0 or more) is set.
     bool IsConfigured() const { return serial.GetSettings().port >= 0; }
     bool IsDisabled() const { return disabled; }
-    bool IsSystemResetEnabled() const { return systemResetEnabled; }
     const SerialComUser& GetSerial() const { return serial; }
     // The last answer, at most 15 characters.
     std::string GetAnswer() const { return serial.GetAnswer(); }

@@ -649,6 +649,14 @@ bool DataCellTypeParam::IsBinary() const {
     return is_binary_type(GetEffectiveType());
 }
 
+bool DataCellTypeParam::IsIrTemperature() const {
+    return is_ir_temperature_type(GetEffectiveType());
+}
+
+bool DataCellTypeParam::IsOrderBased() const {
+    return is_order_based_type(GetEffectiveType());
+}
+
 bool DataCellTypeParam::AllowsIntegratedUnits() const {
     return allows_integrated_units(GetEffectiveType());
 }
@@ -669,6 +677,11 @@ bool DataCellTypeParam::IsTevra() const {
     return GetEffectiveType() == DataTypeTevra;
 }
 
+bool DataCellTypeParam::IsSpectrumOrEnvelopeSpectrum() const {
+    const int32_t t = GetEffectiveType();
+    return t == DataTypeSpec || t == DataTypeDemodSpec;
+}
+
 bool DataCellTypeParam::IsTwoSided() const {
     const bool* full = GetFullSpectrumFlagPtr();
     return full != nullptr && *full;
@@ -681,8 +694,17 @@ bool DataCellTypeParam::IsComplexPairType() const {
            IsTwoSided();
 }
 
+bool DataCellTypeParam::IsTimeOrOrbit() const {
+    return in_type_set(type, type_set({DataTypeTime, DataTypeOrbit, DataTypeFilteredOrbit}));
+}
+
 bool DataCellTypeParam::IsMinMax() const {
     return type == DataTypeMinMax;
+}
+
+bool DataCellTypeParam::IsAllowedInnerType(int32_t inner) const {
+    return (type == DataTypeDensity && is_density_inner_type(inner)) ||
+           (type == DataTypeMinMax && is_minmax_inner_type(inner));
 }
 
 bool DataCellTypeParam::IsScalarType() const {
@@ -713,6 +735,10 @@ bool DataCellTypeParam::IsExternalValue() const {
     return IsSingleValueType() && subtype == SubtypeManualEntry;
 }
 
+bool DataCellTypeParam::IsLimitValueType() const {
+    return is_limit_value_type(type);
+}
+
 bool DataCellTypeParam::IsIso10816Velocity() const {
     if (type != DataTypeWideband)
         return false;
@@ -741,6 +767,32 @@ bool DataCellTypeParam::NeedsFullInputRate() const {
     return is_qvmx_type(t) || is_envelope_band_type(t) || is_order_based_type(t) || is_dc_type(t) ||
            in_type_set(t,
                        type_set({DataTypeSpeed, DataTypeTevra, DataTypePhaseShift, DataTypeMcsa}));
+}
+
+bool DataCellTypeParam::IsNotSpeedOrEnvelope() const {
+    const int32_t t = GetEffectiveType();
+    return !is_speed_type(t) && !is_envelope_type(t);
+}
+
+bool DataCellTypeParam::IsNonVibrationType() const {
+    return in_type_set(GetEffectiveType(), type_set({DataTypeSpeed, DataTypeDc, DataTypeCenterLine,
+                                                     DataTypeBinaryInput, DataTypeUltrasound}));
+}
+
+bool DataCellTypeParam::HasFilterBand() const {
+    const int32_t t = GetEffectiveType();
+    return is_overall_band_type(t) || is_envelope_band_type(t) || is_qvmx_type(t) ||
+           t == DataTypeSpec || t == DataTypeCepstrum;
+}
+
+bool DataCellTypeParam::IsNonSpectralType() const {
+    const int32_t t = GetEffectiveType();
+    return !is_range_spectrum_type(t) && t != DataTypeOrderSpectrum;
+}
+
+bool DataCellTypeParam::HasFrequencyRange() const {
+    const float* f = GetFrequencyRangePtr();
+    return f != nullptr && *f != 0.0f;
 }
 
 bool DataCellTypeParam::HasZeroLowerFrequency() const {
@@ -796,9 +848,57 @@ bool DataCellTypeParam::HasZeroLowerFrequency() const {
     }
 }
 
+bool DataCellTypeParam::HasValidLowerFrequency() const {
+    const int32_t t = GetEffectiveType();
+    if (in_type_set(
+            t, type_set({DataTypeOrbit, DataTypeOrders, DataTypeAps, DataTypeFresp, DataTypeSmax,
+                         DataTypeOctaveSpectrum, DataTypeSoundLevel, DataTypeEqSoundLevel,
+                         DataTypePhaseShift, DataTypeFilteredOrbit, DataTypeOrderSpectrum,
+                         DataTypeMcsa, DataTypeComplexSmax, DataTypeUlmexPoint})))
+        return true;
+    if (t == DataTypeSpec) {
+        const SpectrumSettings* s = GetSettings<SpectrumSettings>();
+        return s != nullptr && (s->IsZoomActive() || s->highpass >= 0.0f);
+    }
+    if (t == DataTypeTevra) {
+        const float* f = GetVelFminPtr();
+        return f != nullptr && *f >= 0.0f;
+    }
+    if (in_type_set(t,
+                    type_set({DataTypeWideband, DataTypeTime, DataTypeSpec2, DataTypeCepstrum}))) {
+        const float* f = GetLowerFrequencyPtr();
+        return f != nullptr && *f >= 0.0f;
+    }
+    return false;
+}
+
 bool DataCellTypeParam::HasFixedFrequency() const {
     const double* f = GetFixedFrequencyPtr();
     return f != nullptr && *f > 0.0;
+}
+
+bool DataCellTypeParam::IsSpeedReferenced() const {
+    const int32_t t = GetEffectiveType();
+    // Orders and order spectra are referenced to the speed by their nature.
+    if (t == DataTypeOrders || t == DataTypeFilteredOrbit || t == DataTypeOrderSpectrum)
+        return true;
+    if (is_amplitude_phase_type(t)) {
+        const double* f = GetFixedFrequencyPtr();
+        return f != nullptr && *f == 0.0;
+    }
+    return false;
+}
+
+bool DataCellTypeParam::IsSpeedReferencedOrSpeed() const {
+    return is_speed_type(GetEffectiveType()) || IsSpeedReferenced();
+}
+
+bool DataCellTypeParam::UsesFullOctaveRange() const {
+    const int32_t t = GetEffectiveType();
+    if (is_sound_level_type(t))
+        return true;
+    const OctRanges* r = GetOctRangePtr();
+    return r != nullptr && *r == OctRangeFull;
 }
 
 bool DataCellTypeParam::IsRevolutionBased() const {
@@ -830,6 +930,16 @@ bool DataCellTypeParam::CanAverage() const {
     return GetAveragesPtr() != nullptr;
 }
 
+bool DataCellTypeParam::IsAveraged() const {
+    if (type == DataTypeMinMax)
+        return true;
+    const uint32_t* n = GetAveragesPtr();
+    if (n == nullptr || *n < 2 || IsExternalValue())
+        return false;
+    const int32_t t = GetEffectiveType();
+    return !((t == DataTypeTime || t == DataTypeOrbit) && IsRevolutionBased());
+}
+
 bool DataCellTypeParam::OverlapApplies(int32_t mode) const {
     const SpectrumSettings* s = GetSettings<SpectrumSettings>();
     if (s != nullptr && !s->IsZoomActive() && s->specAvgEx == SpecAvgExTimeSynchro)
@@ -837,7 +947,30 @@ bool DataCellTypeParam::OverlapApplies(int32_t mode) const {
     return !is_code_above_2(mode);
 }
 
-// --- Resolution -------------------------------------------------------------------------
+// --- Resolution and decimation ----------------------------------------------------------
+
+double DataCellTypeParam::GetOrderFactor() const {
+    const int32_t t = GetEffectiveType();
+    if (is_amplitude_phase_type(t)) {
+        const float* order = GetSpeedOrderPtr();
+        return order != nullptr ? *order : 1.0;
+    }
+    if (t == DataTypeOrders || t == DataTypeFilteredOrbit) {
+        const OrdersParam* orders = GetOrderParamsPtr();
+        return orders != nullptr && orders->halfOrders ? 0.5 : 1.0;
+    }
+    return 1.0;
+}
+
+uint32_t DataCellTypeParam::GetEffectiveResolution() const {
+    const uint32_t* r = GetResolutionPtr();
+    if (r == nullptr)
+        return 0;
+    const double x = GetOrderFactor();
+    if (round_product(*r, x) > 3)
+        return *r;
+    return smallest_integral_multiple(static_cast<float>(x));
+}
 
 double DataCellTypeParam::GetResolutionRatio() const {
     if (!is_amplitude_phase_type(GetEffectiveType()))
@@ -847,6 +980,16 @@ double DataCellTypeParam::GetResolutionRatio() const {
     if (order == nullptr || r == nullptr)
         return 0.0;
     return static_cast<double>(round_product(*r, *order)) / static_cast<double>(*r);
+}
+
+int32_t DataCellTypeParam::GetDecimationFactor() const {
+    const float* f = GetFrequencyRangePtr();
+    if (f != nullptr && *f > 0.0f) {
+        const int32_t s = sample_rate_for_range(*f);
+        if (s > 0)
+            return GetSampleRate() / s;
+    }
+    return 1;
 }
 
 // --- Ranges offered and rate consistency ------------------------------------------------

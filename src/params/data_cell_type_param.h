@@ -381,33 +381,51 @@ class DataCellTypeParam {
     bool IsDcType() const;
     bool IsSpeed() const;
     bool IsBinary() const;
+    bool IsIrTemperature() const;
+    bool IsOrderBased() const;
     bool AllowsIntegratedUnits() const;
     bool IsCepstrum() const;                    // 22
     bool IsEnvelope() const;                    // 12, 13, 14, 47, 49, 51
     bool IsOrderSpectrum() const;               // 29
     bool IsTevra() const;                       // 23
+    bool IsSpectrumOrEnvelopeSpectrum() const;  // 4, 13
     bool IsTwoSided() const;                    // 4 or 29 full
     bool IsComplexPairType() const;             // 3, 16, 17, 28, 33; 4 and 29 full
     // Raw type code:
-    bool IsMinMax() const;      // 35
+    bool IsTimeOrOrbit() const;  // 2, 3, 28
+    bool IsMinMax() const;       // 35
+    bool IsAllowedInnerType(int32_t inner) const;
     bool IsScalarType() const;  // 1, 6, 10, 12, 15, 16, 17, 20, 21, 24, 26, 27, 33, 50, 51
     // Values per scalar record: 1 for the single values, 2 for 10, 16, 27, 33, 3 for 24.
     int32_t GetScalarKind() const;
     bool IsSingleValueType() const;  // 1, 6, 12, 15, 17, 20, 21, 26, 50, 51
     bool IsExternalValue() const;    // a single value entered by hand (subtype 1000)
+    bool IsLimitValueType() const;   // 1, 6, 12, 15, 17, 20, 21, 50, 51
     // An overall value that the ISO 10816 velocity limits apply to: detection RMS or scaled,
     // exactly 10 Hz to 1000 Hz, a velocity unit.
     bool IsIso10816Velocity() const;
     bool LacksOverallRange() const;
     // Effective type again:
     bool NeedsFullInputRate() const;
+    bool IsNotSpeedOrEnvelope() const;
+    bool IsNonVibrationType() const;
+    bool HasFilterBand() const;
+    bool IsNonSpectralType() const;
+    bool HasFrequencyRange() const;
     bool HasZeroLowerFrequency() const;
+    bool HasValidLowerFrequency() const;
     bool HasFixedFrequency() const;
+    // A processor attaches a speed reference: always for orders, order spectra and filtered
+    // orbits, for 10 and 24 while they follow the speed; the second also for speed cells.
+    bool IsSpeedReferenced() const;
+    bool IsSpeedReferencedOrSpeed() const;
+    bool UsesFullOctaveRange() const;
     bool IsRevolutionBased() const;
     bool IsDetectType3or4() const;
     bool IsMcaValue1Unset() const;
     bool IsMcaValue2Unset() const;
     bool CanAverage() const;
+    bool IsAveraged() const;
     bool OverlapApplies(int32_t mode) const;
 
     // --- Sampling, abscissa and length ----------------------------------------------
@@ -449,9 +467,12 @@ class DataCellTypeParam {
     // The larger of x and (b x input rate) x order block size / a; x when a is 0.
     double GetOrderSpectrumLimit(double x, uint32_t a, int32_t b) const;
 
-    // --- Resolution -----------------------------------------------------------------
+    // --- Resolution and decimation --------------------------------------------------
 
+    uint32_t GetEffectiveResolution() const;
+    double GetOrderFactor() const;
     double GetResolutionRatio() const;
+    int32_t GetDecimationFactor() const;
 
     // --- Ranges offered and rate consistency ----------------------------------------
 

@@ -94,8 +94,6 @@ class ParamAlarm final : public ParamTemplate<uint32_t> {
     // The alarm object of the id; null when there is none.
     const Json::Value* FindAlarm(uint32_t id) const;
 
-    const std::vector<Json::Value>& GetSortedAlarms() const { return sorted_; }
-
   private:
     std::vector<Json::Value> sorted_;
     std::map<uint32_t, Json::Value> byId_;

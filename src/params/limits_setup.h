@@ -54,8 +54,6 @@ class LimitsSetup : public Setup {
 
     const Json::Value& GetNode() const { return node_; }
     Json::Value& Node() { return node_; }
-    const std::shared_ptr<ParamAlarm>& GetAlarm() const { return alarm_; }
-    const Unit& GetCellUnit() const { return cellUnit_; }
 
   private:
     Json::Value node_;

@@ -54,7 +54,6 @@ class DataProcessorAps : public DataProcessor {
 
     int32_t Bin() const { return bin_; }
     double Order() const { return order_; }
-    bool PhaseValid() const { return phaseValid_; }
     int32_t Revolutions() const { return revolutions_; }
     const SignalRequest& Request() const { return request_; }
 

@@ -38,7 +38,6 @@ class DataProcessorFresp : public PairBlockProcessor {
 
     uint32_t BlockLength() const { return n_; }
     uint32_t LineCount() const { return l_; }
-    const FrfEstimator& Estimator() const { return estimator_; }
 
   private:
     void ComputeBlock() override;

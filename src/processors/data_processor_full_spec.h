@@ -57,7 +57,6 @@ class DataProcessorFullSpec : public PairBlockProcessor {
 
     uint32_t BlockLength() const { return n_; }
     uint32_t CentreLine() const { return mid_; }
-    uint32_t SideLines() const { return k_; }
     // The probes locate the shaft with the angles taken at the last set-up.
     bool RotationUsable() const { return std::fabs(angles_.d) >= 0.5; }
 

@@ -41,8 +41,6 @@ class DataProcessorLevel : public OctaveBankProcessor {
     int32_t BandCount() const { return bandCount_; }
     // Bank blocks per band average.
     uint32_t BandBlocks() const { return bandAverager_.target; }
-    double LinearOverall() const { return linear_; }
-    double WeightedOverall() const { return weighted_; }
 
   protected:
     // The settings of the class: band resolution code, weighting code and the band-averaging

@@ -56,8 +56,6 @@ class DataProcessorMca : public DataProcessor {
     void StoreValues() override;
 
     uint32_t PhaseCount() const { return phases_; }
-    const McaResult& LastResult() const { return result_; }
-    const DataProcessorSpec& MainSpectrum() const { return main_; }
     const DataProcessorSpec& PhaseSpectrum(int32_t i) const { return phaseSpec_.at(i); }
 
   private:

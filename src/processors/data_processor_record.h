@@ -66,7 +66,6 @@ class DataProcessorRecord : public DataProcessor {
     // The folder of the running recording (empty before it starts or with an external
     // recorder).
     const std::wstring& RecordFolderName() const { return recordName_; }
-    const std::wstring& RecordsDirectory() const { return recordsDir_; }
     // The record writer (null before the first set-up).
     const RecordProcessor* Writer() const { return writer_.get(); }
 

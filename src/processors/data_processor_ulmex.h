@@ -70,7 +70,6 @@ class DataProcessorUlmex : public DataProcessorDependentEx {
     // The averaging state of a fault class (UlmexFaultClass); null when absent.
     const LongTermAveraging* Averager(int index) const { return averagers_[index].get(); }
     r6600::DataBufferSpec* OrderSource() const { return orderSource_; }
-    r6600::DataBufferSpec* VelocitySource() const { return velSource_; }
     r6600::DataBufferSpec* AccelerationSource() const { return accSource_; }
     r6600::DataBufferStatic* RmsSource() const { return rmsSource_; }
     const double* Harmonics() const { return harmonics_.data(); }

@@ -67,7 +67,6 @@ class DataProcessorWidebandCommon : public DataProcessor {
     int GetValueCount() const override { return 1; }
     void StoreValues() override;
 
-    const WidebandStats& Stats() const { return stats_; }
     const SignalAnalysis::AvgStat* Averager() const { return averager_.get(); }
     const SignalRequest& Request() const { return request_; }
 

@@ -31,8 +31,6 @@ class StaticValueProcessor : public DataProcessor {
     int GetValueCount() const override { return 1; }
     void StoreValues() override;
 
-    const SignalAnalysis::AvgStat* Statistic() const { return stat_.get(); }
-
   protected:
     // The item's statistic, made anew for a run.
     void MakeStatistic();

@@ -23,7 +23,6 @@ class C51ServerMeasContainer {
             return std::nullopt;
         return found->second;
     }
-    std::size_t NodeCount() const { return nodes_.size(); }
 
   private:
     std::map<std::string, platform::ua::NodeId> nodes_;

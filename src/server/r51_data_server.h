@@ -234,9 +234,7 @@ class CR51DataServer {
     // Deletes the variable's node with its references and forgets it.
     void RemoveStatusNode(const std::string& group, const std::string& item);
 
-    int32_t ScalarRank() const { return setup_.scalarRank; }
     bool OldBehaviour() const { return setup_.ua.oldBehaviour; }
-    bool UaFloat() const { return setup_.uaFloat; }
     bool UlmexAdditInfo() const { return setup_.ulmexAdditInfo; }
 
     // --- Measurement variables ---

@@ -1003,10 +1003,6 @@ bool ProjectBalancer::IsTrialRun(int32_t r) const {
     return r >= 1 && r <= GetPlaneCount();
 }
 
-bool ProjectBalancer::IsCorrectionStage(int32_t r) const {
-    return r >= GetPlaneCount();
-}
-
 bool ProjectBalancer::AllDynamicFactorsPresent() const {
     for (int32_t r = 1; r <= GetPlaneCount(); ++r) {
         for (int32_t p = 0; p < GetPlaneCount(); ++p) {
@@ -1031,16 +1027,6 @@ bool ProjectBalancer::IsRunMeasured(int32_t r) const {
             return false;
     }
     return true;
-}
-
-bool ProjectBalancer::TrialRunHasDynamicFactor(int32_t k) const {
-    if (!IsTrialRun(k))
-        return false;
-    for (int32_t p = 0; p < GetPlaneCount(); ++p) {
-        if (HasDynamicFactor(k, p))
-            return true;
-    }
-    return false;
 }
 
 bool ProjectBalancer::IsDynamicFactorEntered(int32_t r, int32_t p) const {

@@ -292,11 +292,9 @@ class ProjectBalancer : public Project {
     // 1 <= k <= P and the trial weight of plane k - 1 is defined.
     bool IsTrialRunDefined(int32_t k) const;
     bool IsTrialRun(int32_t r) const;
-    bool IsCorrectionStage(int32_t r) const;
     bool AllDynamicFactorsPresent() const;
     bool AllTrialRunsMeasured() const;
     bool IsRunMeasured(int32_t r) const;
-    bool TrialRunHasDynamicFactor(int32_t k) const;
     // A dynamic factor present while the entry is not measured or its trial weight undefined.
     bool IsDynamicFactorEntered(int32_t r, int32_t p) const;
     // The plane's component count (plane 2: 0 as plane 1, 1 none); split only from 3 on.

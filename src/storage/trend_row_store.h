@@ -91,8 +91,6 @@ class TrendRowStore {
     uint32_t GetEntryCount() const { return entryCount_; }
     uint32_t GetCapacity() const { return capacity_; }
     uint32_t GetKeep() const { return keep_; }
-    // Index of the last appended entry (0 when empty).
-    uint32_t GetLastIndex() const { return lastIndex_; }
     FILETIME GetReferenceTime() const { return referenceTime_; }
     // Entry accessors; the index must be below the entry count.
     FILETIME GetTime(uint32_t entry) const { return times_[entry]; }
@@ -101,7 +99,6 @@ class TrendRowStore {
     double GetValue(uint32_t row, uint32_t entry) const {
         return values_[static_cast<size_t>(row) * capacity_ + entry];
     }
-    bool HasMarks() const { return !marks_.empty(); }
     bool IsMarked(uint32_t entry) const { return !marks_.empty() && marks_[entry] != 0; }
     double GetRowMinimum(uint32_t row) const { return rowMinimum_[row]; }
     double GetRowMaximum(uint32_t row) const { return rowMaximum_[row]; }

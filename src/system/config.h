@@ -155,7 +155,6 @@ class Config {
     void SaveText(const std::wstring& key, const std::wstring& value);
 
     void SelectSection(const std::wstring& name) { selected_ = name; }
-    const std::wstring& SelectedSection() const { return selected_; }
 
     // For each parameter of the list (shared pointers), LoadParam.
     template <typename ParamList>

@@ -107,7 +107,6 @@ class SharedMemorySegment {
 
     int32_t GetAccessMode() const { return accessMode_; }
     const std::string& GetMappingName() const { return mappingName_; }
-    const std::string& GetMutexName() const { return mutexName_; }
 
   private:
     bool HoldsMapping() const { return view_.IsMapped(); }

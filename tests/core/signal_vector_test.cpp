@@ -104,6 +104,9 @@ TEST(SignalVector, SampleIndicesAndWindows) {
     EXPECT_EQ(r6600::ms_to_sample_index(NAN, 0.001, 10), 10);
     EXPECT_EQ(r6600::ms_to_sample_index(1e300, 1e-6, 10), std::numeric_limits<int32_t>::max());
     EXPECT_EQ(r6600::ms_to_sample_index(-1e300, 1e-6, 0), std::numeric_limits<int32_t>::min());
+    EXPECT_DOUBLE_EQ(r6600::sample_index_to_ms(11, 0.001, 10), 1.0);
+    EXPECT_DOUBLE_EQ(r6600::sample_index_to_ms(std::numeric_limits<int32_t>::min(), 1.0, 1),
+                     -2147483649000.0);
 
     EXPECT_DOUBLE_EQ(r6600::exp_window_decay(0), 0.05);
     EXPECT_DOUBLE_EQ(r6600::exp_window_decay(-3), 0.05);
@@ -115,6 +118,10 @@ TEST(SignalVector, SampleIndicesAndWindows) {
     EXPECT_TRUE(r6600::is_power_of_two(0));
     EXPECT_TRUE(r6600::is_power_of_two(64));
     EXPECT_FALSE(r6600::is_power_of_two(12));
+    const auto [c, s] = r6600::sum_unit_vectors({0, 90, 180});
+    EXPECT_NEAR(c, 0, 1e-15);
+    EXPECT_NEAR(s, 1, 1e-15);
+    EXPECT_EQ(r6600::sum_unit_vectors({}), std::make_pair(0.0, 0.0));
 }
 
 TEST(SignalVector, MultiplierChoices) {

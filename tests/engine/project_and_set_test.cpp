@@ -224,6 +224,54 @@ TEST_F(HolderTest, ClearingTheSetsReadingsLetsThemBeStoredAnew) {
     EXPECT_EQ(holder.GetLastReadingTime(false), ten);
 }
 
+TEST_F(HolderTest, ReadingsOfOneTimeBecomeUnsavedAgain) {
+    holder.MarkReadingsUnsaved(1);  // without a set: nothing happens
+    ASSERT_TRUE(holder.SelectSet(plant.place));
+    const std::vector<DataBuffer*> buffers = holder.GetActualSetItems();
+    const r6600::FILETIME ten = local_time(2025, 1, 2, 10, 0, 0);
+    const r6600::FILETIME eleven = local_time(2025, 1, 2, 11, 0, 0);
+    // Each stored under its own time (a save of the set would stamp both with the first).
+    const std::wstring project = holder.GetActualTree()->GetPath();
+    for (const auto& [buffer, time] : {std::pair{buffers[0], ten}, std::pair{buffers[1], eleven}}) {
+        give_reading(*buffer, time);
+        r6600::BufferLock lock(*buffer);
+        ASSERT_TRUE(buffer->SaveCurrentRecord(r6600::data_dir(project), time, project));
+    }
+    ASSERT_FALSE(holder.HasMeasuredData());
+
+    holder.MarkReadingsUnsaved(local_time(2025, 1, 2, 12, 0, 0));  // no reading of that time
+    EXPECT_FALSE(holder.HasMeasuredData());
+    holder.MarkReadingsUnsaved(eleven);
+    EXPECT_FALSE(buffers[0]->IsUnsaved());
+    EXPECT_TRUE(buffers[1]->IsUnsaved());
+    EXPECT_TRUE(holder.HasMeasuredData());
+}
+
+TEST_F(HolderTest, HistoryDataFilesOpenOnlyWithAHistorySet) {
+    EXPECT_FALSE(holder.OpenHistoryDataFiles());
+    ASSERT_TRUE(holder.SelectSet(plant.place));
+    EXPECT_FALSE(holder.OpenHistoryDataFiles()) << "an actual set is no history";
+    ASSERT_TRUE(holder.OpenHistoryOfActualSet());
+    EXPECT_TRUE(holder.OpenHistoryDataFiles());
+}
+
+TEST_F(HolderTest, SecondFlagOfAnyMeasurementOfTheSet) {
+    const auto set_flags = [&](uint32_t id, uint8_t flags) {
+        r6600::ProjectItem item = *holder.GetActualTree()->GetItem(id);
+        item.body.cell.stateFlags = flags;
+        holder.GetActualTree()->UpdateItem(item, true);
+    };
+    EXPECT_FALSE(holder.HasSecondFlag());  // no set
+    ASSERT_TRUE(holder.SelectSet(plant.place));
+    EXPECT_FALSE(holder.HasSecondFlag());
+    set_flags(plant.m3, 2);  // not checked: not in the set
+    ASSERT_TRUE(holder.SelectSet(plant.place));
+    EXPECT_FALSE(holder.HasSecondFlag());
+    set_flags(plant.m2, 1);
+    ASSERT_TRUE(holder.SelectSet(plant.place));
+    EXPECT_TRUE(holder.HasSecondFlag());
+}
+
 TEST_F(HolderTest, ClosingTheHistoryGivesItsDisplayStateBack) {
     ASSERT_TRUE(holder.SelectSet(plant.place));
     ASSERT_TRUE(holder.OpenHistoryOfActualSet());

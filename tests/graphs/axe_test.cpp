@@ -126,6 +126,22 @@ TEST(Axe, RangesTable) {
     }
 }
 
+// A view of a fraction of the full span around a centre: neither moved into nor clipped to
+// the full range.
+TEST(Axe, ViewAroundACentreTakesAFractionOfTheFullSpan) {
+    struct Case {
+        double fullLow, fullHigh, centre, fraction, low, high;
+    };
+    for (const Case c : {Case{-100, 100, 0, 0.5, -50, 50}, Case{-100, 100, 80, 0.2, 60, 100},
+                         Case{-100, 100, 90, 0.5, 40, 140}, Case{0, 100, 10, 4, -190, 210},
+                         Case{0, 10, 5, 1, 0, 10}}) {
+        Axe axis;
+        axis.SetFixedRange(c.fullLow, c.fullHigh);
+        axis.SetViewAround(c.centre, c.fraction);
+        expect_range(axis.GetView(), c.low, c.high, "view around a centre");
+    }
+}
+
 TEST(Axe, ZoomAndShiftStayInsideTheFullRange) {
     Axe axis;
     axis.SetFixedRange(0, 100);
@@ -149,6 +165,12 @@ TEST(Axe, ZoomAndShiftStayInsideTheFullRange) {
 
     ASSERT_TRUE(axis.ZoomInAt(-90));
     expect_range(axis.GetView(), -100, -50, "zoom in at a value near the bottom");
+
+    // A view wider than the full range stays as it is.
+    axis.SetViewAround(0, 4);
+    const Range wide = axis.GetView();
+    ASSERT_TRUE(axis.ZoomIn());
+    expect_range(axis.GetView(), wide.first, wide.second, "too wide to zoom in");
 
     axis.EnableZoom(false);
     EXPECT_FALSE(axis.CanZoom());

@@ -167,4 +167,56 @@ TEST_F(FurnitureTest, BandBarAndLevelSegmentsCoverTheirLastPixel) {
         EXPECT_TRUE(Drawn(x, 350 - 50 * x)) << x;
 }
 
+TEST_F(FurnitureTest, CrosshairCrossesThePlotWithTheCursorPen) {
+    area_.DrawCrosshair(dc_, 150.0, 100.0, 300.0);  // column 150, rows 300 and 100
+    EXPECT_EQ(dc_.GetPen(), plot::cursor_pen());
+    const int px = area_.XPixelRounded(150.0);
+    for (int y : {1, 200, 398})
+        EXPECT_EQ(image_.GetPixel(px, y), test::kCursorColour) << "column at row " << y;
+    for (double v : {100.0, 300.0}) {
+        const int py = area_.YPixelRounded(v);
+        for (int x : {1, 300, 598})
+            EXPECT_EQ(image_.GetPixel(x, py), test::kCursorColour) << "row " << py << " at " << x;
+    }
+    // Nothing but the three lines.
+    EXPECT_EQ(CountNotBackground(Rect(px + 1, 0, 600, area_.YPixelRounded(300.0))), 0);
+}
+
+TEST_F(FurnitureTest, TriangleMarkerHangsUnderThePlotAtTheNearestIndex) {
+    dc_.SelectPen(test::pen_of(test::kSignalColour));
+    dc_.SelectBrush(gfx::Brush::Create(test::kSignalColour));
+    area_.DrawTriangleMarker(dc_, 99.6);  // the index nearest 99.6 is 100
+    const int p = area_.XPixelRounded(100.0);
+    const int a = plot::TickLength() / 2 + 1;
+    const int bottom = area_.plotRect.bottom;
+    EXPECT_EQ(CountNotBackground(Rect(0, 0, 640, bottom + 2)), 0);   // nothing above the tip
+    EXPECT_EQ(image_.GetPixel(p, bottom + 2), test::kSignalColour);  // the tip
+    // The base spans p - a .. p + a, filled between.
+    for (int x : {p - a, p, p + a})
+        EXPECT_EQ(image_.GetPixel(x, bottom + 2 * a + 1), test::kSignalColour) << x;
+    EXPECT_EQ(image_.GetPixel(p, bottom + a + 1), test::kSignalColour);  // filled inside
+    EXPECT_FALSE(Drawn(p - a - 2, bottom + 2 * a + 1));
+    EXPECT_FALSE(Drawn(p + a + 2, bottom + 2 * a + 1));
+    EXPECT_EQ(CountNotBackground(Rect(0, bottom + 2 * a + 3, 640, 480)), 0);
+}
+
+TEST_F(FurnitureTest, RightTextSitsAtTheTopRightAndMovesDownByLines) {
+    dc_.SelectFont(plot::axis_font());
+    dc_.SetTextColor(test::kTextColour);
+    dc_.SetBkMode(gfx::BkMode::Transparent);
+    const int h = dc_.GetTextMetrics().height;
+    area_.DrawTextRight(dc_, L"&WW", 0);  // "&" is no prefix: it is drawn
+    EXPECT_GT(CountNotBackground(Rect(500, 0, 600, h)), 0);
+    EXPECT_EQ(CountNotBackground(Rect(0, 0, 400, 400)), 0);
+    EXPECT_EQ(CountNotBackground(Rect(0, h, 640, 480)), 0);
+    const int width = dc_.GetTextExtent(L"&WW").cx;
+
+    image_.Fill(kBackground);
+    area_.DrawTextRight(dc_, L"&WW", 3);
+    EXPECT_EQ(CountNotBackground(Rect(0, 0, 640, 3 * h)), 0);
+    EXPECT_GT(CountNotBackground(Rect(600 - width, 3 * h, 600, 4 * h)), 0);
+    EXPECT_EQ(CountNotBackground(Rect(0, 4 * h, 640, 480)), 0);
+    EXPECT_EQ(CountNotBackground(Rect(0, 0, 600 - width - 1, 480)), 0);
+}
+
 }  // namespace

@@ -97,7 +97,7 @@ TEST_F(ValuePanel, EmptyValueDrawsOnlyLegendStatusAndMinMax) {
     area_.SetArea(gfx::Rect(0, 0, 600, 400), 0, false);
     Tools::Table legend;
     legend.AddNext(std::make_shared<Tools::TableStrCell>(L"R: 50 mm/s", plot::axis_font(), 0,
-                                                          test::kTextColour));
+                                                         test::kTextColour));
     area_.DrawValuePanel(dc_, L"", L"mm/s", legend, status_, L"[R+120%]", 1.0, 3.0, false, true);
     EXPECT_EQ(area_.OccupiedRects().size(), 4u);  // legend, min/max, two status lines
     EXPECT_TRUE(area_.ValueBox().IsEmpty());
@@ -124,6 +124,29 @@ TEST_F(ValuePanel, FontOnlyShrinksUntilTheNextLayout) {
     area_.SetArea(rect, 0, false);
     area_.DrawValuePanelPlain(dc_, L"1", empty_, INVALID_VALUE, INVALID_VALUE, false, false);
     EXPECT_EQ(area_.fontIndex, 7);
+}
+
+TEST_F(ValuePanel, FitValueFontTakesTheLargestThatHoldsTheText) {
+    const auto& ladder = plot_style().SizedFonts;
+    const int32_t lines = 5 * font_height(plot::axis_font());
+    // The upper fonts need the box height less five axis lines to hold their sample height.
+    const int32_t roomFor7 = lines + ladder[7].height;
+    const int32_t roomBelow4 = lines + ladder[4].height - 1;
+    struct Case {
+        int32_t width, height, start, expected;  // -1: none fits
+    };
+    for (const Case c :
+         {Case{600, roomFor7, 9, 7}, Case{600, roomFor7, -1, 7}, Case{600, roomFor7, 7, 7},
+          Case{600, roomFor7, 2, 2}, Case{Needed(L"42", 7) - 2, roomFor7, 7, 6},
+          Case{Needed(L"42", 7), roomFor7, 7, 7}, Case{600, roomFor7 - 1, 7, 6},
+          Case{600, roomBelow4, 7, 3}, Case{3, roomFor7, 7, -1}, Case{600, 3, 7, -1}}) {
+        const gfx::FontPtr font = fit_value_font(L"42", c.width, c.height, c.start);
+        if (c.expected < 0)
+            EXPECT_EQ(font, nullptr) << c.width << " x " << c.height << " from " << c.start;
+        else
+            EXPECT_EQ(font, ladder[size_t(c.expected)].font)
+                << c.width << " x " << c.height << " from " << c.start;
+    }
 }
 
 }  // namespace

@@ -256,12 +256,38 @@ TEST_F(InstrumentTest, ARecordModuleAnswersFromItsPlayer) {
     EXPECT_TRUE(inst.FindRecordByFileNames(L"dir", L"rec"));
     EXPECT_FALSE(inst.FindRecordByFileNames(L"rec", L"dir"));
     EXPECT_TRUE(inst.AllRecordSourcesAtStart());
+    EXPECT_FALSE(inst.AnyRecordSourceRepositioned());
     player->readPosition = 100;
     player->atOpenedPosition = false;
     EXPECT_FALSE(inst.AllRecordSourcesAtStart());
+    EXPECT_TRUE(inst.AnyRecordSourceRepositioned());
     EXPECT_FALSE(inst.AllRecordSourcesFinished());
     player->finished = true;
     EXPECT_TRUE(inst.AllRecordSourcesFinished());
+    inst.SetPlayerPosition(7);
+    EXPECT_EQ(player->position, 7);
+}
+
+// Only modules that play a record take part: a player held by a module of another source
+// is neither asked nor moved.
+TEST_F(InstrumentTest, PlayerPositionReachesOnlyTheModulesPlayingARecord) {
+    Rebuild(1, 3);
+    auto held = std::make_unique<FakePlayer>(L"dir", L"held", 10, 0, nullptr);
+    FakePlayer* idle = held.get();
+    inst.SetModuleRecordPlayer(0, std::move(held));
+    ASSERT_NE(inst.modules[0].sourceType, InstrumentModule::kSourceRecord);
+    FakePlayer* first = GivePlayer(1, L"a");
+    FakePlayer* second = GivePlayer(2, L"b");
+
+    idle->atOpenedPosition = false;
+    EXPECT_FALSE(inst.AnyRecordSourceRepositioned());
+    second->atOpenedPosition = false;
+    EXPECT_TRUE(inst.AnyRecordSourceRepositioned());
+
+    inst.SetPlayerPosition(1234);
+    EXPECT_EQ(first->position, 1234);
+    EXPECT_EQ(second->position, 1234);
+    EXPECT_EQ(idle->position, -1);
 }
 
 TEST_F(InstrumentTest, ARecordOpensForTheModuleItWasMadeOn) {

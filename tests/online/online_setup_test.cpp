@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -255,6 +256,18 @@ TEST_F(Setup, ADamagedTreeIsLoggedAndTheScriptAloneLoads) {
     EXPECT_EQ(setup.GetUlmexTree(), nullptr);
     EXPECT_EQ(setup.GetScript().measurements.size(), 1u);
     EXPECT_EQ(Logged("Ulmex: err while reading script - "), 1);
+}
+
+// The script's reserved word: four stored bytes, read and written as a little-endian int32.
+TEST(UnitScriptWords, ReservedWordIsItsFourBytesLittleEndian) {
+    r6600::UnitScript script;
+    EXPECT_EQ(script.GetReservedWord(), 1);
+    script.SetReservedWord(0x01020304);
+    EXPECT_EQ(script.reservedWord, (std::array<uint8_t, 4>{4, 3, 2, 1}));
+    EXPECT_EQ(script.GetReservedWord(), 0x01020304);
+    script.SetReservedWord(-2);
+    EXPECT_EQ(script.reservedWord, (std::array<uint8_t, 4>{0xFE, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(script.GetReservedWord(), -2);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 #include <vector>
 
 #include "core/ac_sensor_settings.h"
@@ -9,11 +10,13 @@
 #include "core/unit.h"
 #include "params/data_cell_type_param.h"
 #include "params/data_type.h"
+#include "params/standard_ranges.h"
 
 namespace {
 
 using namespace r6600;
 using Channels = std::vector<uint8_t>;
+using Set = std::set<int32_t>;
 
 // A definition of the type with the defaults of its settings (and wrapper).
 DataCellTypeParam make(int32_t type, int32_t inner = 1) {
@@ -112,6 +115,7 @@ TEST(DataCellTypeParam, ZoomedSpectrumRatesAndBandEdges) {
     EXPECT_DOUBLE_EQ(p.GetLowpassFrequency(), 16384.0);
     EXPECT_EQ(p.GetLowerFrequencyPtr(), nullptr);
     EXPECT_FALSE(p.HasZeroLowerFrequency());
+    EXPECT_TRUE(p.HasValidLowerFrequency());
 }
 
 TEST(DataCellTypeParam, RevolutionLengthIsCapped) {
@@ -150,6 +154,7 @@ TEST(DataCellTypeParam, SamplingRateSettingRaisesTheRate) {
     EXPECT_EQ(p.GetSampleRate(), 4096);
     s->fs = 8192.5f;
     EXPECT_EQ(p.GetSampleRate(), 8192);
+    EXPECT_EQ(p.GetDecimationFactor(), 2);
 }
 
 TEST(DataCellTypeParam, OctaveLengthAndTime) {
@@ -166,6 +171,8 @@ TEST(DataCellTypeParam, OctaveLengthAndTime) {
     s->octResolution = static_cast<OctResolutions>(7);
     EXPECT_EQ(p.GetInputSampleRate(), 256);
     EXPECT_EQ(p.GetDataLength(), 7);
+    EXPECT_TRUE(make(20).UsesFullOctaveRange());
+    EXPECT_FALSE(p.UsesFullOctaveRange());
 }
 
 TEST(DataCellTypeParam, Wrappers) {
@@ -192,6 +199,7 @@ TEST(DataCellTypeParam, Wrappers) {
     EXPECT_EQ(minmax.GetDensityUnitPtr(), nullptr);
     EXPECT_EQ(minmax.GetDensityIntervalPtr(), nullptr);
     EXPECT_NE(minmax.GetWrapperDurationPtr(), nullptr);
+    EXPECT_TRUE(minmax.IsAveraged());
     EXPECT_EQ(spectrum.GetWrapperDurationPtr(), nullptr);
     EXPECT_EQ(spectrum.GetWrapperDurationSeconds(), 0u);
 
@@ -431,6 +439,169 @@ TEST(DataCellTypeParam, ConditionalFieldAccess) {
     EXPECT_EQ(demod.GetFrequencyRangePtr(), nullptr);
 }
 
+TEST(DataCellTypeParam, SpeedReference) {
+    DataCellTypeParam orderSpectrum = make(29);
+    orderSpectrum.GetWindowPtr()->type = WindowTransient;
+    EXPECT_TRUE(orderSpectrum.IsSpeedReferenced());
+    EXPECT_TRUE(make(9).IsSpeedReferenced());
+    EXPECT_TRUE(make(28).IsSpeedReferenced());
+    DataCellTypeParam aps = make(24);
+    EXPECT_TRUE(aps.IsSpeedReferenced());
+    *aps.GetFixedFrequencyPtr() = 25.0;
+    EXPECT_FALSE(aps.IsSpeedReferenced());
+    EXPECT_FALSE(make(6).IsSpeedReferenced());
+    EXPECT_TRUE(make(6).IsSpeedReferencedOrSpeed());
+    EXPECT_FALSE(make(4).IsSpeedReferencedOrSpeed());
+}
+
+// The type predicates against their tables, for every stored code but the two wrappers
+// (whose answers follow the inner type).
+TEST(DataCellTypeParam, TypePredicatesFollowTheirTables) {
+    const auto range = [](int32_t a, int32_t b) {
+        Set s;
+        for (int32_t i = a; i <= b; ++i)
+            s.insert(i);
+        return s;
+    };
+    const auto all_but = [&](const Set& out) {
+        Set s = range(0, 60);
+        for (int32_t i : out)
+            s.erase(i);
+        return s;
+    };
+    Set filterBand = {1, 2, 3, 4, 7, 8, 12, 13, 14, 17, 22, 33};
+    filterBand.merge(range(47, 51));
+    struct Row {
+        const char* name;
+        bool (DataCellTypeParam::*predicate)() const;
+        Set codes;
+    };
+    const Row rows[] = {
+        {"IsIrTemperature", &DataCellTypeParam::IsIrTemperature, {26}},
+        {"IsOrderBased", &DataCellTypeParam::IsOrderBased, {9, 10, 28, 29}},
+        {"IsSpectrumOrEnvelopeSpectrum", &DataCellTypeParam::IsSpectrumOrEnvelopeSpectrum, {4, 13}},
+        {"IsTimeOrOrbit", &DataCellTypeParam::IsTimeOrOrbit, {2, 3, 28}},
+        {"IsLimitValueType",
+         &DataCellTypeParam::IsLimitValueType,
+         {1, 6, 12, 15, 17, 20, 21, 50, 51}},
+        {"IsNotSpeedOrEnvelope", &DataCellTypeParam::IsNotSpeedOrEnvelope,
+         all_but({6, 12, 13, 14, 47, 49, 51})},
+        {"IsNonVibrationType", &DataCellTypeParam::IsNonVibrationType, {6, 15, 16, 18, 27}},
+        {"HasFilterBand", &DataCellTypeParam::HasFilterBand, filterBand},
+        {"IsNonSpectralType", &DataCellTypeParam::IsNonSpectralType, all_but({4, 5, 11, 22, 29})},
+    };
+    for (int32_t code = 0; code <= 60; ++code) {
+        if (code == DataTypeDensity || code == DataTypeMinMax)
+            continue;
+        const DataCellTypeParam p = make(code);
+        for (const Row& row : rows)
+            EXPECT_EQ((p.*row.predicate)(), row.codes.count(code) == 1)
+                << row.name << " of type " << code;
+    }
+    // A density wrapper answers by its inner type, the raw predicates by its own code.
+    EXPECT_TRUE(make(34, 26).IsIrTemperature());
+    EXPECT_FALSE(make(35, 4).IsNonSpectralType());
+    EXPECT_FALSE(make(34, 1).IsLimitValueType());
+    EXPECT_FALSE(make(35, 2).IsTimeOrOrbit());
+    EXPECT_TRUE(make(35, 4).IsSpectrumOrEnvelopeSpectrum());
+}
+
+TEST(DataCellTypeParam, InnerTypesAllowedByTheWrapper) {
+    const Set density = {1, 6, 12, 15, 17, 20, 21, 26};
+    const Set minmax = {4, 9, 13, 29};
+    for (int32_t inner = 0; inner <= 53; ++inner) {
+        EXPECT_EQ(make(34).IsAllowedInnerType(inner), density.count(inner) == 1) << inner;
+        EXPECT_EQ(make(35).IsAllowedInnerType(inner), minmax.count(inner) == 1) << inner;
+        EXPECT_FALSE(make(4).IsAllowedInnerType(inner)) << inner;
+    }
+}
+
+TEST(DataCellTypeParam, ValidLowerFrequencyAndRange) {
+    // Always valid, whatever the lower edge.
+    for (int32_t code : {3, 9, 10, 11, 17, 19, 20, 21, 24, 28, 29, 32, 33, 52})
+        EXPECT_TRUE(make(code).HasValidLowerFrequency()) << code;
+    // Never valid.
+    for (int32_t code : {6, 7, 8, 12, 13, 14, 15, 16, 18, 25, 26, 27, 30, 31, 47, 53})
+        EXPECT_FALSE(make(code).HasValidLowerFrequency()) << code;
+    // Valid while the lower edge is not negative.
+    for (int32_t code : {1, 2, 5, 22}) {
+        DataCellTypeParam p = make(code);
+        ASSERT_NE(p.GetLowerFrequencyPtr(), nullptr) << code;
+        *p.GetLowerFrequencyPtr() = 0.0f;
+        EXPECT_TRUE(p.HasValidLowerFrequency()) << code;
+        *p.GetLowerFrequencyPtr() = -1.0f;
+        EXPECT_FALSE(p.HasValidLowerFrequency()) << code;
+    }
+    // A spectrum: a negative edge is valid while the zoom is active.
+    DataCellTypeParam spectrum = make(4);
+    spectrum.GetSettings<SpectrumSettings>()->highpass = -1.0f;
+    EXPECT_FALSE(spectrum.HasValidLowerFrequency());
+    spectrum.GetSettings<SpectrumSettings>()->zoomSpectrum = true;
+    EXPECT_TRUE(spectrum.HasValidLowerFrequency());
+    spectrum.GetSettings<SpectrumSettings>()->fullSpectrum = true;  // no zoom on a full one
+    EXPECT_FALSE(spectrum.HasValidLowerFrequency());
+    DataCellTypeParam tevra = make(23);
+    *tevra.GetVelFminPtr() = 0.0f;
+    EXPECT_TRUE(tevra.HasValidLowerFrequency());
+    *tevra.GetVelFminPtr() = -0.5f;
+    EXPECT_FALSE(tevra.HasValidLowerFrequency());
+
+    DataCellTypeParam overall = make(1);
+    EXPECT_TRUE(overall.HasFrequencyRange());
+    *overall.GetFrequencyRangePtr() = 0.0f;
+    EXPECT_FALSE(overall.HasFrequencyRange());
+    EXPECT_FALSE(make(6).HasFrequencyRange());  // no range at all
+}
+
+TEST(DataCellTypeParam, FullOctaveRangeAndAveraged) {
+    DataCellTypeParam octave = make(19);
+    *octave.GetOctRangePtr() = static_cast<OctRanges>(0);
+    EXPECT_TRUE(octave.UsesFullOctaveRange());
+    *octave.GetOctRangePtr() = static_cast<OctRanges>(1);
+    EXPECT_FALSE(octave.UsesFullOctaveRange());
+    EXPECT_TRUE(make(20).UsesFullOctaveRange());
+    EXPECT_TRUE(make(21).UsesFullOctaveRange());
+    EXPECT_FALSE(make(4).UsesFullOctaveRange());
+
+    struct Row {
+        int32_t type;
+        uint32_t averages;
+        bool revolutions;
+        bool manual;
+        bool averaged;
+    };
+    for (const Row r : {Row{1, 2, false, false, true}, Row{1, 1, false, false, false},
+                        Row{1, 4, false, true, false}, Row{2, 4, false, false, true},
+                        Row{2, 4, true, false, false}, Row{3, 4, true, false, false},
+                        Row{17, 4, true, false, true}, Row{4, 2, false, false, true}}) {
+        DataCellTypeParam p = make(r.type);
+        *p.GetAveragesPtr() = r.averages;
+        if (r.revolutions)
+            *p.GetRevolutionFlagPtr() = true;
+        if (r.manual)
+            p.subtype = SubtypeManualEntry;
+        EXPECT_EQ(p.IsAveraged(), r.averaged) << r.type << " " << r.averages;
+    }
+    EXPECT_TRUE(make(35, 4).IsAveraged());  // a min/max record always is
+    EXPECT_FALSE(make(7).IsAveraged());     // no averages at all
+}
+
+TEST(DataCellTypeParam, DecimationFactor) {
+    DataCellTypeParam overall = make(1);
+    auto* s = overall.GetSettings<OverallSettings>();
+    s->lowpass = 1000.0f;
+    s->fs = 8192.0f;  // twice the standard rate of the range
+    EXPECT_EQ(overall.GetDecimationFactor(),
+              overall.GetSampleRate() / sample_rate_for_range(1000.0f));
+    EXPECT_EQ(overall.GetDecimationFactor(), 2);
+    s->lowpass = 0.0f;
+    EXPECT_EQ(overall.GetDecimationFactor(), 1);
+    s->lowpass = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(overall.GetDecimationFactor(), 1);
+    EXPECT_EQ(make(4).GetDecimationFactor(), 1);  // a spectrum samples at its range's rate
+    EXPECT_EQ(make(6).GetDecimationFactor(), 1);  // no range
+}
+
 TEST(DataCellTypeParam, OrderSpectrumRules) {
     DataCellTypeParam p = make(29);  // 400 lines, 25 orders, 3200 Hz
     EXPECT_EQ(p.GetOrderBlockSize(), 16);
@@ -451,13 +622,25 @@ TEST(DataCellTypeParam, OrderSpectrumRules) {
     EXPECT_DOUBLE_EQ(max_scaled(5.0, 2, 100, 100), 5000.0);
 }
 
-TEST(DataCellTypeParam, ResolutionRatio) {
+TEST(DataCellTypeParam, EffectiveResolution) {
+    DataCellTypeParam orders = make(9);
+    EXPECT_EQ(orders.GetEffectiveResolution(), 4u);
+    orders.GetOrderParamsPtr()->halfOrders = true;
+    // 4 x 0.5 is too few: the smallest multiple of 0.5 giving a whole number above 3.
+    EXPECT_DOUBLE_EQ(orders.GetOrderFactor(), 0.5);
+    EXPECT_EQ(orders.GetEffectiveResolution(), 8u);
+
     DataCellTypeParam aps = make(10);
     *aps.GetSpeedOrderPtr() = 1.5f;
+    EXPECT_EQ(aps.GetEffectiveResolution(), 4u);
     EXPECT_DOUBLE_EQ(aps.GetResolutionRatio(), 1.5);
+    *aps.GetSpeedOrderPtr() = 0.25f;
+    EXPECT_EQ(aps.GetEffectiveResolution(), 16u);
     *aps.GetFixedFrequencyPtr() = 10.0;
     EXPECT_DOUBLE_EQ(aps.GetResolutionRatio(), 0.0);
-    EXPECT_DOUBLE_EQ(make(9).GetResolutionRatio(), 0.0);
+    EXPECT_DOUBLE_EQ(aps.GetOrderFactor(), 1.0);
+    EXPECT_EQ(make(28).GetEffectiveResolution(), 0u);
+    EXPECT_EQ(make(4).GetEffectiveResolution(), 0u);
 }
 
 TEST(DataCellTypeParam, RangeChoices) {
@@ -582,6 +765,7 @@ TEST(DataCellTypeParam, BandEdgesAndAveraging) {
     EXPECT_EQ(spectrum.GetEffectiveOverlap(0), 0);
     EXPECT_FALSE(spectrum.OverlapApplies(0));
     EXPECT_EQ(spectrum.GetSpecAveragingMode(), 0);
+    EXPECT_TRUE(spectrum.IsAveraged());
     EXPECT_EQ(make(1).GetSpecAveragingMode(), 3);
     EXPECT_DOUBLE_EQ(make(1).GetWindowNoiseBandwidth(), 1.0);
 
@@ -589,6 +773,7 @@ TEST(DataCellTypeParam, BandEdgesAndAveraging) {
     revolutions.GetSettings<OrbitSettings>()->trigControl = true;
     revolutions.GetSettings<OrbitSettings>()->numAvg = 4;
     EXPECT_FALSE(revolutions.CanAverage());
+    EXPECT_FALSE(revolutions.IsAveraged());
     EXPECT_TRUE(revolutions.NeedsFullInputRate());
     EXPECT_TRUE(make(6).CanAverage());
     EXPECT_FALSE(make(7).CanAverage());
@@ -597,6 +782,7 @@ TEST(DataCellTypeParam, BandEdgesAndAveraging) {
 TEST(DataCellTypeParam, IsoVelocityAndValueTypes) {
     DataCellTypeParam p;
     EXPECT_TRUE(p.IsIso10816Velocity());
+    EXPECT_TRUE(p.IsLimitValueType());
     EXPECT_EQ(p.GetScalarKind(), 1);
     p.GetSettings<OverallSettings>()->unit = kUnitGAcceleration;
     EXPECT_FALSE(p.IsIso10816Velocity());
@@ -611,6 +797,10 @@ TEST(DataCellTypeParam, IsoVelocityAndValueTypes) {
     EXPECT_EQ(make(24).GetScalarKind(), 3);
     EXPECT_EQ(make(27).GetScalarKind(), 2);
     EXPECT_EQ(make(4).GetScalarKind(), 0);
+    EXPECT_TRUE(make(34).IsAllowedInnerType(26));
+    EXPECT_FALSE(make(34).IsAllowedInnerType(4));
+    EXPECT_TRUE(make(35).IsAllowedInnerType(29));
+    EXPECT_FALSE(make(4).IsAllowedInnerType(4));
     DataCellTypeParam crest = make(12);
     *crest.GetDetectTypePtr() = DetectKurtosis;
     EXPECT_TRUE(crest.IsDetectType3or4());

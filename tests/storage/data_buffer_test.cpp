@@ -8,12 +8,14 @@
 #include <typeinfo>
 
 #include "buffer_test_util.h"
+#include "core/stream_mem.h"
 #include "core/unit.h"
 #include "storage/data_buffer_aps.h"
 #include "storage/data_buffer_binary.h"
 #include "storage/data_buffer_gaps.h"
 #include "storage/data_buffer_phase_shift.h"
 #include "storage/data_buffer_smax.h"
+#include "storage/data_buffer_spec2.h"
 #include "storage/data_buffer_static.h"
 #include "storage/data_buffer_ultrasound.h"
 
@@ -209,6 +211,21 @@ TEST(DataBufferFactory, PayloadSizesOfTheValueClasses) {
         ASSERT_TRUE(buffer) << type;
         EXPECT_EQ(buffer->GetPayloadSize(1000), size) << type;
     }
+}
+
+// The older payload-less spectrum buffer answers a size but stores and reads nothing.
+TEST(DataBufferFactory, OlderSpectrumBufferKeepsNoPayload) {
+    r6600::DataBufferSpec2 buffer;
+    EXPECT_EQ(buffer.GetPayloadSize(0), 0);
+    EXPECT_EQ(buffer.GetPayloadSize(3), 48);
+    EXPECT_EQ(buffer.GetPayloadSize(-1), 0);
+    std::vector<uint8_t> bytes;
+    r6600::StreamMem stream;
+    ASSERT_TRUE(stream.AttachVector(&bytes));
+    EXPECT_EQ(buffer.WritePayload(stream), 0);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_FALSE(buffer.ReadPayload(3));
+    EXPECT_EQ(buffer.array, nullptr);
 }
 
 TEST(DataBufferFactory, CreateForItemTakesMeasurementsOnly) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "storage/project_recorder.h"
@@ -354,6 +355,53 @@ TEST_F(RecorderFolder, ConstantSpeedStopsOnLayoutMismatch) {
     EXPECT_EQ(recorder.SetConstantSpeed(65536.0 / 20, actual), ValidityError);
     // The preview is left unchanged.
     EXPECT_EQ(test::read_bytes(Folder("rec") / "preview"), std::string(12, '\0'));
+}
+
+// The preview's speed: the first float of every entry becomes the speed, the rest stays; a
+// preview that does not end on an entry is reported; without a tacho nothing is touched.
+TEST_F(RecorderFolder, PreviewSpeedRewritesTheFirstFloatOfEveryEntry) {
+    const auto entries = [](int32_t count, int32_t extra) {
+        std::string bytes;
+        for (int32_t e = 0; e < count; ++e)
+            for (const float v : {9.0f, -1.0f, 1.0f}) {
+                char b[4];
+                std::memcpy(b, &v, 4);
+                bytes.append(b, 4);
+            }
+        return bytes + std::string(size_t(extra), '\x7f');
+    };
+    const auto speed_of = [](const std::string& bytes, size_t entry) {
+        float v = 0.0f;
+        std::memcpy(&v, bytes.data() + 12 * entry, 4);
+        return v;
+    };
+    for (const bool tacho : {true, false}) {
+        SCOPED_TRACE(tacho);
+        const std::wstring name = tacho ? L"with" : L"without";
+        ASSERT_EQ(ProjectRecorder::Create(Dir(), name), NoError);
+        ProjectRecorder recorder;
+        ASSERT_EQ(recorder.Open(Dir(), name), NoError);
+        RecordingFormat format = format_with(1, 0, tacho);
+        ASSERT_TRUE(recorder.SetFormat(&format));
+        const fs::path preview = Folder(tacho ? "with" : "without") / "preview";
+        if (tacho)
+            ASSERT_EQ(format.GetPreviewBytes(), 12);
+
+        test::write_bytes(preview, entries(3, 0));
+        EXPECT_EQ(recorder.SetPreviewSpeed(24.5f), NoError);
+        const std::string after = test::read_bytes(preview);
+        ASSERT_EQ(after.size(), 36u);
+        for (size_t e = 0; e < 3; ++e) {
+            EXPECT_EQ(speed_of(after, e), tacho ? 24.5f : 9.0f) << e;
+            EXPECT_EQ(after.substr(12 * e + 4, 8), entries(1, 0).substr(4, 8)) << e;
+        }
+        if (!tacho)
+            continue;
+        test::write_bytes(preview, entries(2, 5));  // a cut entry at the end
+        EXPECT_EQ(recorder.SetPreviewSpeed(24.5f), ValidityError);
+        fs::remove(preview);
+        EXPECT_NE(recorder.SetPreviewSpeed(24.5f), NoError);
+    }
 }
 
 }  // namespace

@@ -194,7 +194,6 @@ class BoardFrameDecoder {
     const BoardTemperature& Temperature(int32_t n) const;  // n 0 or 1
 
     double GetDecodedTime() const { return decodedTime_; }      // seconds since Setup/Reset
-    double GetFrameDuration() const { return frameDuration_; }  // 8 x L / rate seconds
 
   private:
     struct Channel {

@@ -414,21 +414,6 @@ int32_t BoardStatus::GetCounter() const {
     return counter;
 }
 
-bool BoardStatus::GetTriggerInfoShown() const {
-    std::lock_guard<std::mutex> guard(lock);
-    return triggerInfoShown;
-}
-
-bool BoardStatus::GetCycleFlag() const {
-    std::lock_guard<std::mutex> guard(lock);
-    return cycleFlag;
-}
-
-bool BoardStatus::GetPendingFlag() const {
-    std::lock_guard<std::mutex> guard(lock);
-    return pendingFlag;
-}
-
 bool BoardStatus::GetConditionInfo(int32_t& first, int32_t& second) const {
     std::lock_guard<std::mutex> guard(lock);
     first = conditionFirst;

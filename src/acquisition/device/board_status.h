@@ -164,9 +164,6 @@ class BoardStatus : public ModuleBoardStatus {
     bool IsWaitingForTrigger() const;
     bool IsNonRealTime() const;
     int32_t GetCounter() const;
-    bool GetTriggerInfoShown() const;
-    bool GetCycleFlag() const;
-    bool GetPendingFlag() const;
     bool GetConditionInfo(int32_t& first, int32_t& second) const;
     bool IsWaitingForRetrigger() const;
     bool IsOutOfWindow() const;

@@ -165,7 +165,6 @@ class SignalSourceHw : public SignalSource {
 
     int32_t GetBoardIndex() const { return boardIndex; }
     bool IsConnected() const { return handle != nullptr; }
-    FT_STATUS GetLastStatus() const { return lastStatus; }
 
   protected:
     // Not used: the reading loop reads straight into the blocks.

@@ -185,11 +185,9 @@ class ModuleSignalHub {
     int32_t BlockLength() const { return block_length_; }
     int32_t PositionCount() const { return static_cast<int32_t>(positions_.size()); }
     std::size_t TapCount() const { return taps_.size(); }
-    std::size_t ChainCount() const { return chains_.size(); }
     const ChannelChain& Chain(int32_t channel) const { return *chains_.at(channel); }
     const TriggerMarkRegistry& TriggerRegistry() const { return trigger_registry_; }
     std::size_t OctaveBankCount() const { return octave_banks_.size(); }
-    std::size_t SpectrumMonitorCount() const { return spectrum_monitors_.size(); }
 
   private:
     bool ValidChannel(int32_t channel) const {

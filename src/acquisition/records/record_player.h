@@ -86,7 +86,6 @@ class RecordPlayer : public r6600::ProjectRecorder, public ::RecordPlayer {
     // -1 for an empty record) becomes the position, which the next reading starts from.
     void Seek(int64_t frame);
     void SetLoopMode(int32_t mode) { loopMode_ = mode; }
-    int32_t GetLoopMode() const { return loopMode_; }
     bool IsAtStart() const;
     bool IsPositionSet() const { return positionSet_.load(); }
     bool IsIdle() const { return idle_.load(); }

@@ -91,8 +91,6 @@ class RecordPreview {
 
     // Geometry of the record.
     int64_t GetFrameCount() const { return frameCount_; }
-    int64_t GetPreviewRowCount() const { return previewRows_; }
-    int64_t GetSamplesPerFrame() const { return samplesPerFrame_; }
     int64_t GetTotalSamples() const { return totalSamples_; }
     int64_t GetFrameTicks() const { return frameTicks_; }
     // The range of the last Load.

@@ -25,8 +25,6 @@ class WavSampleScaler {
     void EncodeFlag(bool flag, uint8_t* target) const;
 
     double GetFullScale() const { return fullScale_; }
-    int32_t GetLargest() const { return largest_; }
-    int32_t GetSmallest() const { return smallest_; }
     double GetStep() const { return step_; }  // full scale / largest sample
     int32_t GetBytesPerSample() const { return bytesPerSample_; }
 

@@ -113,7 +113,6 @@ class ScreenModulZEP : public ScreenModulProject {
     zep::Project& GetProject() { return project_; }
     zep::Binder* GetBinder() const { return binder_.get(); }
     CGraphWnd* GraphPage() const { return graphPage_.get(); }
-    zep::Manager& GetManager() { return manager_; }
     // The record text of the information line for the selected direction; empty without a
     // project or a stored component.
     std::wstring RecordText();

@@ -172,12 +172,10 @@ class AdvBalancerWnd : public Project2Wnd {
     smart::NumEntry<double>* SpeedEntry() const { return speedEntry_; }
     smart::NumEntry<double>* TrialMassEntry() const { return trialMassEntry_; }
     smart::NumEntry<double>* TrialAngleEntry() const { return trialAngleEntry_; }
-    smart::SelectEntry<bool>* RemoveTrialEntry() const { return removeTrialEntry_; }
     const std::vector<smart::NumEntry<double>*>& AmplitudeEntries() const { return amplitudeEntries_; }
     const std::vector<smart::NumEntry<double>*>& PhaseEntries() const { return phaseEntries_; }
     const std::vector<smart::SelectEntry<int>*>& ChannelEntries() const { return channelEntries_; }
     const std::vector<smart::Display*>& PointHeaders() const { return pointHeaders_; }
-    const smart::Display* ProgressDisplay() const { return progressDisplay_.get(); }
     // The measurement buffers of the running measurement and the point of each.
     const std::vector<std::unique_ptr<r6600::DataBufferPtr>>& Buffers() const { return buffers_; }
     const std::vector<int32_t>& BufferPoints() const { return bufferPoints_; }

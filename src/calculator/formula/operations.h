@@ -88,8 +88,6 @@ class Custom final : public Operation {
     Custom& operator=(const Custom&) = delete;
 
     const std::string& getName() const { return name_; }
-    bool isDerivative() const { return derivative_; }
-    const std::vector<int32_t>& getDerivativeOrders() const { return orders_; }
 
     std::string getOperationName() const override { return name_; }
     int getOperationId() const override { return Id; }

@@ -25,7 +25,6 @@ class ParsedExpression {
     ParsedExpression() = default;
     explicit ParsedExpression(ExprNode root);
 
-    bool isInitialized() const { return !root_.isEmpty(); }
     const ExprNode& getRoot() const;
 
     double evaluate() const;

@@ -29,9 +29,6 @@ class CalculatorLayer : public ui::Window {
     // then that font on every display child whose font is not kept.
     void FitDisplayFonts();
 
-    // The index FitDisplayFonts chose last (-1: not even the smallest font fits).
-    int DisplayFontIndex() const { return displayFontIndex_; }
-
   protected:
     // A label display on the page background at the percent rectangle, following all four
     // edges; format: its DrawText alignment. The page keeps it.

@@ -38,7 +38,6 @@ class StdCalculatorLayer : public CalculatorLayer {
 
     const std::vector<std::unique_ptr<widgets::CalcKey>>& Keys() const { return keys; }
     widgets::CalcKey* FindKey(const std::wstring& caption) const;
-    const smart::Display& HistoryLine() const { return historyLine; }
     const smart::Display& MainLine() const { return mainLine; }
     const CalculatorEngine& Engine() const { return engine; }
     // The key font index the last resize chose for the keys (-1: none fits).

@@ -51,7 +51,6 @@ class UnitsLayer : public CalculatorLayer {
     // Result row k typed: the from row from it, then the other results from the from row.
     void RecomputeFromResult(int k);
 
-    int CurrentType() const { return currentType; }
     smart::SelectEntry<r6600::UnitTypeIdEnum>& TypeSelector() { return typeSelector; }
     smart::ValueEntry<double>& FromRow() { return fromRow; }
     smart::ValueEntry<double>& ResultRow(int k) { return resultRows[size_t(k)]; }
