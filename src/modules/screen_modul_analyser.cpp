@@ -166,7 +166,13 @@ bool ScreenModulAnalyser::IsBusy() {
 }
 
 RecordPreviewKeys* ScreenModulAnalyser::GetLayerWindow() {
-    return session_.Page() ? ScreenModul::GetLayerWindow() : nullptr;
+    CGraphWnd* page = session_.Page();
+    if (page == nullptr)
+        return nullptr;
+    // The page draws the strip of a played record itself; its keys are the strip's.
+    if (LayerWndRecPreview* strip = page->Preview())
+        return strip;
+    return ScreenModul::GetLayerWindow();
 }
 
 // --- Projects ------------------------------------------------------------------------------

@@ -26,10 +26,11 @@ struct OnlineProjectSource {
 };
 
 // Asks "Download and overwrite Online_<unit> in analyzer?" (analyser) or "... in runup?";
-// on Yes sets changed, deletes the old project of that name in projectsDir, creates it with
-// a root of node type 2 named after it holding the sensor set-up, adds a copy of every
-// enabled measurement (node type 3, id other than the root's) under the root, saves it and
-// prepares its folder dirName/<project> on the instrument disc. False when nothing was
-// created (not offered, No, or a failure).
+// on Yes sets changed, sets the old project of that name in projectsDir aside (its folder
+// renamed with ".old"), creates it with a root of node type 2 named after it holding the
+// sensor set-up, adds a copy of every enabled measurement (node type 3, id other than the
+// root's) under the root, saves it, deletes the old one and prepares its folder
+// dirName/<project> on the instrument disc. False when nothing was created (not offered,
+// No, or a failure, which is logged and gives the old project back).
 bool offer_online_project(const OnlineProjectSource& config, const std::wstring& projectsDir,
                           const std::wstring& dirName, bool analyser, bool& changed);

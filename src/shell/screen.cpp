@@ -11,6 +11,7 @@
 #include "platform/ui/virtual_keys.h"
 #include "system/gui/window_helpers.h"
 #include "system/settings_records.h"
+#include "texts/menu_texts.h"
 #include "widgets/battery_checker.h"
 #include "widgets/btn_bar.h"
 #include "widgets/drawing_style.h"
@@ -805,7 +806,7 @@ bool Screen::OnF8Key() {
         for (const ToolFunctionEntry& entry : list)
             entries.push_back({entry.id, entry.available, entry.enabled});
     }
-    show_status_message(L"MENU");
+    show_status_message(texts::MenuGlobals().MENU);
     {
         widgets::MainMenuDialog dialog(entries);
         if (dialog.DoModal() == 1) {

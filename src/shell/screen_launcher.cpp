@@ -586,7 +586,7 @@ void ScreenLauncher::FillKeys(ScreenKeys& k) {
     shortcut(7, 7);
     shortcut(8, 8);
     if (PopupList() || SecondList() || MainList()) {
-        k.Soft(9, L"MENU", true, &f8Action);
+        k.Soft(9, texts::MenuGlobals().MENU, true, &f8Action);
         const bool menu = PopupList() != nullptr;
         const bool mainList = MainList() != nullptr;
         k.SoftStep([this, menu] { menu ? SetPopupListSoftKeys() : SetListSoftKeys(false); });
@@ -602,7 +602,7 @@ void ScreenLauncher::FillKeys(ScreenKeys& k) {
     };
     for (int key = 0; key < 6; ++key)
         shortcut(key, key);
-    k.Key(9, ui::vk_f(8), L"MENU", menu.Global, true);
+    k.Key(9, ui::vk_f(8), texts::MenuGlobals().MENU, menu.Global, true);
     k.Side(ui::VK_F10, b.PreviousModes, firstVisible_ >= perPage_);
     k.Side(ui::VK_TAB, b.NextModes, firstVisible_ + perPage_ < n);
     k.Side(ui::vk_f(3), L"Remote", remote_script_present());

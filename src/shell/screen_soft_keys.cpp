@@ -404,6 +404,9 @@ int Screen::UpdateHintLine() {
         if (!soft || !o.pick->titleInMessageBar) {
             const int field = statusBar_.LastFieldIndex();
             statusBar_.SetFieldText(o.pick->title, field, CMyStatusBar::kLeftPart);
+            // A closed menu's or dialog's title must not come back with the row's date,
+            // which the soft-key layout shows in the same bar.
+            messageBar_.SetMessage(L"");
             messageBar_.ShowWindow(false);
             return field;
         }

@@ -1556,4 +1556,28 @@ TEST(RecorderLanguage, TheOpenRecordsPreviewShowsTheChosenLanguageAtOnce) {
         "the preview in the chosen language"));
 }
 
+// The launcher's menu key (soft key F11) and the menu it opens carry the menu's name in the
+// chosen language, as the modules' menu keys do.
+TEST(LauncherLanguage, TheMenuKeyShowsTheChosenLanguage) {
+    ProgramWalker::Options options;
+    options.prepare = [](const fs::path& work) {
+        platform::write_ini_string(L"globals", L"language", L"TST",
+                                   test::wide(work / "data/KT7.cfg"));
+    };
+    options.prepareProgram = [](const fs::path& program) {
+        fs::create_directories(program / "KT7lang");
+        write_language(program / "KT7lang/ENG.txt", L"");
+        write_language(program / "KT7lang/TST.txt", L"[MenuGlobals]\r\nMENU=NABIDKA\r\n\r\n");
+    };
+    ProgramWalker w(options);
+    ASSERT_TRUE(w.Start());
+    ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.EnabledKey(L"NABIDKA") == 9; },
+                          "the menu key in the chosen language"));
+    ASSERT_TRUE(w.Key(ui::vk_f(11)));
+    ASSERT_TRUE(w.WaitForDialog("widgets::MainMenuDialog"));
+    EXPECT_TRUE(w.View().StatusHas(L"NABIDKA")) << w.View().Describe();
+    ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+}
+
 }  // namespace

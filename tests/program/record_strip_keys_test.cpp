@@ -17,6 +17,8 @@
 #include "platform/ini_file.h"
 #include "program/main_paths.h"
 #include "support/test_support.h"
+#include "graphs/graph_page.h"
+#include "modules/screen_modul_analyser.h"
 #include "shell/screen_modul.h"
 #include "widgets/list_box.h"
 #include "widgets/soft_key_manager.h"
@@ -192,6 +194,51 @@ const int kRows = test::add_main_paths({
          platform::write_ini_string(L"SIGNAL SOURCE 0", L"name", L"rec1", cfg);
      },
      test::kBothLayouts},
+
+    // The analyser's graph page playing a record: the strip is the page's own, and with the
+    // soft keys F2 "Record" leads to its keys (cursor, channel, volume, mute); BACK gives
+    // the page its keys again with the strip unselected.
+    {"AnalyserGraphPageRecordKeyLeadsToTheStrip", 1, L"",
+     [](ProgramWalker& w) {
+         test::open_analyser_demo(w);
+         auto page_strip = [&w] {
+             StripState s;
+             w.OnUi([&s] {
+                 auto* a = dynamic_cast<ScreenModulAnalyser*>(ProgramWalker::TopScreen());
+                 LayerWndRecPreview* strip =
+                     a != nullptr && a->GraphPage() ? a->GraphPage()->Preview() : nullptr;
+                 if (strip != nullptr) {
+                     s.exists = true;
+                     s.selected = strip->IsSelected();
+                     s.column = strip->PositionColumn();
+                 }
+             });
+             return s;
+         };
+         ASSERT_TRUE(page_strip().exists) << "the page shows no strip";
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.EnabledKey(L"Record") == 0; },
+                               "F2 \"Record\""));
+         ASSERT_TRUE(w.TapSoftKey(0));
+         EXPECT_TRUE(page_strip().selected);
+         std::wstring pairs;
+         w.OnUi([&pairs] {
+             for (int p = 0; p < 2; ++p)
+                 pairs += soft_key_manager().PairCaption(p) + L"|";
+         });
+         EXPECT_EQ(pairs.rfind(L"Cursor|Channel|", 0), 0u) << platform::to_utf8(pairs);
+         const ProgramView v = w.View();
+         EXPECT_GE(v.EnabledKey(L"Mute") + v.EnabledKey(L"Unmute"), 5) << v.Describe();
+         ASSERT_TRUE(v.keyEnabled[kSoftBack]) << v.Describe();
+         ASSERT_TRUE(w.TapSoftKey(kSoftBack));
+         EXPECT_FALSE(page_strip().selected);
+         EXPECT_EQ(w.View().EnabledKey(L"Record"), 0) << w.View().Describe();
+     },
+     [](const fs::path& work) {
+         make_records(work);
+         const std::wstring cfg = test::wide(work / "data/KT7.cfg");
+         platform::write_ini_string(L"SIGNAL SOURCE 0", L"type", L"1", cfg);
+         platform::write_ini_string(L"SIGNAL SOURCE 0", L"name", L"rec1", cfg);
+     }},
 });
 
 }  // namespace

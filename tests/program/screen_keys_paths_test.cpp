@@ -113,7 +113,7 @@ void preview_keys_hold(ProgramWalker& w, const char* where) {
 // --- A list's menu names itself ------------------------------------------------------------
 
 // The module's first list, its menu opened by the list's menu key: the line of status
-// messages names the menu by that key's caption (soft keys).
+// messages names the menu by that key's caption while it is open (soft keys).
 MainPath list_menu_title_row(const char* name, int module, const char* screenClass,
                              const wchar_t* menuKey) {
     MainPath row;
@@ -127,6 +127,18 @@ MainPath list_menu_title_row(const char* name, int module, const char* screenCla
         const ProgramView v = w.View();
         ASSERT_FALSE(v.popup.empty()) << v.Describe();
         EXPECT_EQ(v.message, menuKey) << v.Describe();
+        // Closed again, the menu's name leaves the line with it, also where the list's
+        // dates are shown there.
+        ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+        ASSERT_TRUE(w.Settle());
+        const ProgramView after = w.View();
+        ASSERT_TRUE(after.popup.empty()) << after.Describe();
+        bool shown = false;
+        w.OnUi([&shown] {
+            if (Screen* screen = ProgramWalker::TopScreen())
+                shown = screen->MessageBar().IsWindowVisible();
+        });
+        EXPECT_FALSE(shown && after.message == menuKey) << after.Describe();
     };
     return row;
 }

@@ -273,6 +273,22 @@ TEST_F(OnlineProjectOfferTest, NoKeepsTheProjectAndYesMakesItOfTheEnabledMeasure
     EXPECT_EQ(names, (std::vector<std::string>{"m5", "m7"}));
 }
 
+// Yes, and the new project cannot be made (here a folder name ending with a full stop, which
+// the project store refuses): the old project comes back whole and nothing is left beside it.
+TEST_F(OnlineProjectOfferTest, ANewProjectThatCannotBeMadeGivesTheOldOneBack) {
+    fs::create_directories(dir_ / "projects/Online_U1.");
+    test::write_bytes(dir_ / "projects/Online_U1./readings", "kept");
+    std::wstring title;
+    bool changed = false;
+    EXPECT_FALSE(Offer(Config(L"U1."), ui::VK_RETURN, &title, changed));
+    EXPECT_EQ(title, L"Download and overwrite Online_U1. in analyzer?");
+    EXPECT_EQ(test::read_bytes(dir_ / "projects/Online_U1./readings"), "kept");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir_ / "projects"))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, (std::vector<std::string>{"Online_U1."}));
+}
+
 TEST_F(OnlineProjectOfferTest, UnitNameWithAPathOffersAndDeletesNothing) {
     fs::create_directories(dir_ / "x");
     test::write_bytes(dir_ / "x/keep", "keep");

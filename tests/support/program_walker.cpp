@@ -37,6 +37,7 @@
 #include "shell/screen_launcher.h"
 #include "start/program_start.h"
 #include "system/current_module.h"
+#include "texts/text_registry.h"
 #include "program/vantri_program.h"
 #include "widgets/btn_bar.h"
 #include "widgets/launcher_icon.h"
@@ -362,6 +363,9 @@ bool ProgramWalker::Start() {
     Stop();
     if (shared_->thread.joinable())
         shared_->thread.join();
+    // Each start begins with the built-in texts, as a new process does: the texts of a
+    // language an earlier run of this process loaded would otherwise stay.
+    text_registry().ResetAll();
     install_machine();
     if (root_.empty()) {
         std::string pattern = (fs::temp_directory_path() / "r6600-walk-XXXXXX").string();
