@@ -249,8 +249,11 @@ void CGraphOctave::DrawPlot(gfx::DrawContext& dc) {
         ticksStale = false;
     }
     area.DrawAxisXWithMarks(dc, bandTicks, lineEnd, lMarkX, lLabel, wMarkX, wLabel);
+    // The level lines start at the plot, as in every graph, and run on over both overall
+    // bars to the line end; the grid region only clips them.
     dc.SelectClipRgn(&gridRegion);
-    area.DrawGridY(dc, gridRegion.BoundingBox(), instrument_globals().graphGrid);
+    const gfx::Rect& p = area.plotRect;
+    area.DrawGridY(dc, gfx::Rect(p.left, p.top, lineEnd, p.bottom), instrument_globals().graphGrid);
     dc.ClipNone();
 
     const ColorSet& style =

@@ -89,7 +89,8 @@ void CGraph::DrawFrequencyMarks(gfx::DrawContext& dc, const SignalWindow2D& area
     const r6600::SampleWindow& w = buffer->GetView();
     if (!(w.step > 0.0))
         return;
-    dc.SetTextColor(plot::fault_freqs_colour());
+    // Each label takes the fault-frequency colour and gives the text colour back, so the
+    // unit texts and the read-out drawn after the marks keep the graph's own.
     for (const auto& [id, group] : buffer->GetMarks()) {
         if (group.visible == 0)
             continue;

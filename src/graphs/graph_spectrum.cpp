@@ -875,7 +875,6 @@ void CGraphSpectrum::DrawBearingMarks(gfx::DrawContext& dc) {
     // The "Bearing Faults" choice; the period flags draw the period lines about the cursor.
     if (Settings().bearingFaults == 0)
         return;
-    dc.SetTextColor(plot::fault_freqs_colour());
     for (const BearingMark& m : BearingMarks())
         amplArea.DrawMarkerLabel(dc, m.line, m.label, m.showValue, true);
 }

@@ -7,6 +7,7 @@
 #include "graphs/axis_rounding.h"
 #include "graphs/graph_factory.h"
 #include "graphs/graph_octave.h"
+#include "graphs/plot_style.h"
 #include "graphs/trend_state.h"
 #include "spectrum_graph_fixture.h"
 #include "storage/data_buffer_octave.h"
@@ -114,6 +115,28 @@ TEST_F(OctaveGraph, BarWidthIsAThirtyFifthOfTheWindowAndAtLeastTen) {
         EXPECT_EQ(g->WeightedBar().Width(), bar) << width;
         EXPECT_EQ(g->LBar().right, g->WeightedBar().left - 5) << width;
     }
+}
+
+// The level grid runs across the bands and on over both overall bars, but not through the
+// level labels left of the plot.
+TEST_F(OctaveGraph, LevelGridRunsFromThePlotToTheOverallBars) {
+    instrument_globals().graphGrid = true;
+    OctaveBuffer b(r6600::OctResolution1_1, 1);
+    auto g = Show<CGraphOctave>(b);
+    const gfx::Image& frame = g->Buffer();
+    const gfx::Rect p = g->Area().plotRect;
+    const gfx::Rect a = g->Area().areaRect;
+    const gfx::Colour grid = plot::grid_dotted_pen()->GetColour();
+    const auto grid_pixels = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = p.top; y < p.bottom; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += frame.GetPixel(x, y) == grid ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(grid_pixels(a.left, a.left + 8), 0);  // left of the labels
+    EXPECT_GT(grid_pixels(p.left + 1, p.right), 0);
+    EXPECT_GT(grid_pixels(g->LBar().left, g->WeightedBar().right), 0);  // through both bars
 }
 
 TEST_F(OctaveGraph, LabelsReadTheNominalThirdOctaveSeries) {

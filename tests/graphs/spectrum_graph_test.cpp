@@ -393,6 +393,44 @@ TEST_F(SpectrumGraph, BearingFaultsDrawTheirMarksAndKeepTheDbReference) {
     EXPECT_GT(on.markPixels, off.markPixels + 20);
 }
 
+// The mark labels are the only texts in the fault-frequency colour: the unit texts and the
+// read-out drawn after them keep the graph's text colour, with the bearing marks on or off.
+TEST_F(SpectrumGraph, UnitTextsAndReadoutKeepTheTextColourAfterTheMarks) {
+    instrument().InitCnt(1, 1);
+    r6600::ChannelBearing record;
+    record.bearingOption = r6600::ChannelBearing::kOptionGeometry;
+    instrument().SetChannelRecord(0, &record);
+    for (uint8_t bearingFaults : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(bearingFaults));
+        SpecBuffer b(400);
+        Fill(b);
+        b.Settings().bearingFaults = bearingFaults;
+        auto g = Show<CGraphSpectrum>(b);
+        ASSERT_FALSE(g->ReadoutText().empty());
+        const gfx::Image& frame = g->Buffer();
+        const SignalWindow2D& a = g->AmplitudeArea();
+        const gfx::Rect p = a.plotRect;
+        const int line = a.lineHeight;
+        // The X unit at the bottom right, the Y unit at the top left, the read-out at the top
+        // right: the boxes hold no mark (the marks stand at a few hundred hertz at most).
+        const std::vector<gfx::Rect> boxes{{p.right - 30, p.bottom - line, p.right, p.bottom},
+                                           {p.left + 1, p.top, p.left + 60, p.top + line},
+                                           {p.right - 200, p.top, p.right, p.top + line}};
+        for (const gfx::Rect& box : boxes) {
+            int text = 0, marks = 0;
+            for (int y = box.top; y < box.bottom; ++y)
+                for (int x = box.left; x < box.right; ++x) {
+                    const gfx::Colour c = frame.GetPixel(x, y);
+                    text += c == plot::text_selected_colour() ? 1 : 0;
+                    marks += c == plot::fault_freqs_colour() ? 1 : 0;
+                }
+            EXPECT_GT(text, 0) << box.left << "," << box.top;
+            EXPECT_EQ(marks, 0) << box.left << "," << box.top;
+        }
+    }
+    instrument().SetChannelRecord(0, nullptr);
+}
+
 TEST_F(SpectrumGraph, ConvertedCurveCacheConvertsOncePerReading) {
     SpecBuffer b(400);
     Fill(b);
