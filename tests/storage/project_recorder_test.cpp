@@ -384,8 +384,9 @@ TEST_F(RecorderFolder, PreviewSpeedRewritesTheFirstFloatOfEveryEntry) {
         RecordingFormat format = format_with(1, 0, tacho);
         ASSERT_TRUE(recorder.SetFormat(&format));
         const fs::path preview = Folder(tacho ? "with" : "without") / "preview";
-        if (tacho)
+        if (tacho) {
             ASSERT_EQ(format.GetPreviewBytes(), 12);
+        }
 
         test::write_bytes(preview, entries(3, 0));
         EXPECT_EQ(recorder.SetPreviewSpeed(24.5f), NoError);
