@@ -288,4 +288,16 @@ void append_bytes(const char* data, int32_t n, std::vector<char>& out) {
     out.insert(out.end(), data, data + n);
 }
 
+std::string csv_quoted(std::string_view text, std::string_view specials) {
+    if (text.find_first_of(specials) == std::string_view::npos)
+        return std::string(text);
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
 }  // namespace r6600

@@ -170,4 +170,9 @@ void cut_text(std::string& text, std::size_t maxBytes, bool utf8);
 // Appends n bytes of data (nothing for n <= 0 or null data).
 void append_bytes(const char* data, int32_t n, std::vector<char>& out);
 
+// The text as one CSV field: quoted, its quotes doubled, when it holds one of the given
+// characters (the separator, a quote, a line end: what would shift or break the columns);
+// as it is otherwise.
+std::string csv_quoted(std::string_view text, std::string_view specials);
+
 }  // namespace r6600

@@ -73,15 +73,7 @@ class CsvText {
 // A name with the separator or a quote would shift or break the columns: such a name is
 // quoted, its quotes doubled, as spreadsheets read it. Other names stay byte for byte.
 std::string csv_name_cell(const std::string& name) {
-    if (name.find_first_of(";\"") == std::string::npos)
-        return name;
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + "\"";
+    return csv_quoted(name, ";\"");
 }
 
 std::string numbered(const std::string& label, int32_t number) {

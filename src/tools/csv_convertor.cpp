@@ -82,15 +82,7 @@ std::string flag_text(uint8_t flag) {
 // quoted as CSV readers expect (inner quotes doubled), so that it stays one field; every
 // other text is written as it is.
 std::string field(const std::string& text) {
-    if (text.find_first_of(";\"\r\n") == std::string::npos)
-        return text + ";";
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\";";
+    return r6600::csv_quoted(text, ";\"\r\n") + ";";
 }
 
 std::string title(const std::wstring& name, const std::wstring& unit) {
