@@ -1,0 +1,291 @@
+// The key table's shared shorthands, steps and rows.
+
+#include "program/key_table.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "acquisition/records/record_fixture.h"
+#include "shell/screen.h"
+#include "support/test_support.h"
+#include "widgets/list_box.h"
+
+namespace key_table {
+
+Key on(K key, const wchar_t* caption, Act act, const wchar_t* what) {
+    return {key, caption, On::Yes, act, what};
+}
+Key off(K key, const wchar_t* caption) {
+    return {key, caption, On::No};
+}
+// A key whose state depends on what the instrument holds (its caption still checked).
+Key either(K key, const wchar_t* caption) {
+    return {key, caption, On::Either};
+}
+// A key that opens a menu with a title.
+Key titled_menu(K key, const wchar_t* caption, const wchar_t* title) {
+    Key k{key, caption, On::Yes, Act::Menu};
+    k.title = title;
+    return k;
+}
+Key titled_dialog(K key, const wchar_t* caption, const wchar_t* title) {
+    Key k{key, caption, On::Yes, Act::Dialog};
+    k.title = title;
+    return k;
+}
+// A key of a pair (soft keys): its picture, and the pair's caption while one of the two is on.
+Key pair_key(K key, const wchar_t* caption, On state) {
+    Key k{key, caption, state};
+    k.pair = true;
+    return k;
+}
+Key rest_off() {
+    return {REST, L"", On::No};
+}
+
+bool busy() {
+    Screen* screen = ProgramWalker::TopScreen();
+    return screen != nullptr && screen->IsBusy();
+}
+
+void wait_idle_with(ProgramWalker& w, const std::wstring& caption) {
+    ASSERT_NE(test::wait_shown_key(w, caption), 0u);
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty() && !busy(); },
+                          "the module idle"));
+}
+
+void start_run(ProgramWalker& w) {
+    ASSERT_TRUE(test::press_shown(w, L"START"));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty() && busy(); },
+                          "the run"));
+    ASSERT_NE(test::wait_shown_key(w, L"STOP"), 0u);
+}
+
+// A box the end of a run shows (the motor-current analysis: a speed the record found
+// unstable) answered by its OK.
+void answer_end_boxes(ProgramWalker& w) {
+    ASSERT_TRUE(w.Settle());
+    for (int i = 0; i < 2 && w.View().dialog == "widgets::CMsgDlg"; ++i)
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.Settle());
+}
+
+void stop_run(ProgramWalker& w) {
+    ASSERT_TRUE(test::press_shown(w, L"STOP"));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "the run stopped"));
+    ASSERT_NO_FATAL_FAILURE(answer_end_boxes(w));
+}
+
+void open_module(ProgramWalker& w, int module, const char* screenClass) {
+    ASSERT_TRUE(test::open_from_launcher(w, module));
+    ASSERT_TRUE(w.WaitForScreen(screenClass));
+}
+
+// The key shown with the caption opens a pop-up menu.
+void open_menu(ProgramWalker& w, const std::wstring& caption) {
+    ASSERT_TRUE(test::press_shown(w, caption));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+}
+
+void close_menu(ProgramWalker& w) {
+    ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.popup.empty(); }, "the menu closed"));
+}
+
+// The open menu's row with the text chosen: DOWN until it is the selected row, then ENTER.
+void choose_menu_row(ProgramWalker& w, const std::wstring& text) {
+    auto selected = [&w] {
+        std::wstring row;
+        w.OnUi([&row] {
+            Screen* s = ProgramWalker::TopScreen();
+            MyListBox* menu = s != nullptr ? s->PopupList() : nullptr;
+            if (menu != nullptr && menu->CurrentIndex() < menu->Count())
+                row = menu->GetRow(menu->CurrentIndex())->label;
+        });
+        return row;
+    };
+    for (int i = 0; i < 16 && selected() != text; ++i) {
+        ASSERT_TRUE(w.Key(ui::VK_DOWN));
+    }
+    ASSERT_EQ(selected(), text) << w.View().Describe();
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.Settle());
+}
+
+// The tools menu (the classic layout's "Global", the soft keys' "MENU"), its row beginning
+// with `row` and, in the list that opens, the row beginning with `choice`.
+void choose_tool(ProgramWalker& w, const std::wstring& row, const std::wstring& choice) {
+    auto selected = [&w] {
+        std::wstring text;
+        const ProgramView v = w.View();
+        w.OnUi([&text] {
+            Screen* s = ProgramWalker::TopScreen();
+            MyListBox* list = s == nullptr                ? nullptr
+                              : s->PopupList() != nullptr ? s->PopupList()
+                                                          : s->SecondList();
+            if (list != nullptr && list->CurrentIndex() < list->Count())
+                text = list->GetSelectedText();
+        });
+        if (text.empty() && v.menuSelected >= 0)
+            text = v.menu[size_t(v.menuSelected)];
+        return text;
+    };
+    auto choose = [&w, &selected](const std::wstring& prefix) {
+        for (int i = 0; i < 24 && selected().rfind(prefix, 0) != 0; ++i)
+            ASSERT_TRUE(w.Key(ui::VK_DOWN));
+        ASSERT_EQ(selected().rfind(prefix, 0), 0u) << w.View().Describe();
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
+        ASSERT_TRUE(w.Settle());
+    };
+    ASSERT_TRUE(test::press_shown(w, w.Layout() == kSide ? L"Global" : L"MENU"));
+    ASSERT_NO_FATAL_FAILURE(choose(row));
+    ASSERT_NO_FATAL_FAILURE(choose(choice));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty() && v.popup.empty(); },
+                          "the tool done"));
+}
+
+// A record "rec1" in the recorder's folder, to play as the signal source.
+void with_a_record(const std::filesystem::path& work) {
+    test::RecordShape shape;
+    shape.rate = 4096;
+    shape.frames = 24;
+    ASSERT_TRUE(test::make_record(work / "data/KT7recorder", "rec1", shape));
+}
+
+// Every dialog the module opens with closed by ESC (at most n).
+void escape_dialogs(ProgramWalker& w, int n) {
+    for (int i = 0; i < n && !w.View().dialog.empty(); ++i)
+        ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); },
+                          "no dialog left"));
+}
+
+// The project "Demo" of the work directory copied into the mode's folder.
+void copy_demo_project(const std::filesystem::path& work, const char* folder) {
+    const std::filesystem::path to = work / "data" / folder / "Demo";
+    std::filesystem::create_directories(to);
+    for (const char* file : {"script", "info"})
+        std::filesystem::copy_file(work / "data/KT7analyser/Demo" / file, to / file);
+}
+
+// The one project of a module's list opened with ENTER.
+void open_demo(ProgramWalker& w) {
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.list.empty(); }, "the list"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.title == L"Demo"; },
+                          "the project Demo"));
+    ASSERT_TRUE(w.Settle());
+}
+
+// A module's first project through its list's menu ("New", the proposed name), opened with
+// ENTER; the dialogs a new project opens with closed by the key that shows `close` (ESC
+// without one).
+void new_listed_project(ProgramWalker& w, const std::wstring& close, int dialogs) {
+    ASSERT_TRUE(w.Key(ui::vk_f(5)));
+    const ProgramView v = w.View();
+    ASSERT_FALSE(v.popup.empty()) << v.Describe();
+    ASSERT_EQ(v.popup[0], L"New") << v.Describe();
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& pv) { return pv.list.size() == 1; },
+                          "the new project listed"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    for (int i = 0; i < dialogs && !w.View().dialog.empty(); ++i)
+        ASSERT_TRUE(close.empty() ? w.Key(ui::VK_ESCAPE) : test::press_shown(w, close));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& pv) { return pv.dialog.empty(); },
+                          "the project open"));
+}
+
+std::function<void(const std::filesystem::path&)> demo_in(const char* folder) {
+    return [folder](const std::filesystem::path& work) {
+        test::without_demo_disc(work);
+        copy_demo_project(work, folder);
+    };
+}
+
+// The listening and single-run modules: idle on their screen, then a run, then idle again.
+// Where the soft-key layout starts and stops by a key without a caption (ENTER and ESC),
+// softStart and softStop name them.
+std::vector<Step> run_steps(std::function<void(ProgramWalker&)> reach,
+                            std::function<void(ProgramWalker&)> answerStart,
+                            uint32_t softStart, uint32_t softStop) {
+    return {
+        {"idle", std::move(reach)},
+        {"busy",
+         [answerStart, softStart](ProgramWalker& w) {
+             if (softStart != 0 && w.Layout() == kSoft) {
+                 ASSERT_TRUE(w.View().KeyEnabled(softStart)) << w.View().Describe();
+                 ASSERT_TRUE(w.Key(softStart));
+                 ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return busy(); }, "the run"));
+             } else if (answerStart) {
+                 ASSERT_TRUE(test::press_shown(w, L"START"));
+                 ASSERT_NO_FATAL_FAILURE(answerStart(w));
+                 ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty() && busy(); },
+                                       "the run"));
+                 ASSERT_NE(test::wait_shown_key(w, L"STOP"), 0u);
+             } else {
+                 ASSERT_NO_FATAL_FAILURE(start_run(w));
+             }
+         }},
+        {"stopped",
+         [softStop](ProgramWalker& w) {
+             if (softStop != 0 && w.Layout() == kSoft) {
+                 ASSERT_TRUE(w.View().KeyEnabled(softStop)) << w.View().Describe();
+                 ASSERT_TRUE(w.Key(softStop));
+                 ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "the run stopped"));
+                 ASSERT_NO_FATAL_FAILURE(answer_end_boxes(w));
+             } else {
+                 ASSERT_NO_FATAL_FAILURE(stop_run(w));
+             }
+         }},
+    };
+}
+
+std::vector<Key> panel_bottom(const wchar_t* settings, bool idle, const wchar_t* title) {
+    if (idle)
+        return {off(F8), titled_dialog(F10, settings, title), on(F11, L"MENU", Act::Dialog)};
+    return {off(F8), off(F9), off(F10), off(F11)};
+}
+
+std::vector<Key> join(std::vector<Key> a, const std::vector<Key>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A project list's soft keys: the list's menu on F8, MENU on F11, the list's ENTER.
+// The analyser's, recorder's, balancer's and deflection shape's lists have it on F5, the
+// project lists of the advanced balancer and the waveform animation on F8.
+std::vector<Key> soft_list(const wchar_t* menu, bool rows, K menuKey) {
+    Key menuOn = on(menuKey, menu, Act::Menu, L"New");
+    if (menuKey == F8)
+        menuOn.title = menu;
+    std::vector<Key> keys{menuOn, on(F11, L"MENU", Act::Dialog)};
+    keys.push_back(rows ? on(ENTER, nullptr) : off(ENTER));
+    return keys;
+}
+
+// The side buttons of a project list's bottom row (F5 to F9).
+std::vector<Key> side_list(const wchar_t* menu, const wchar_t* f7) {
+    std::vector<Key> keys{on(F5, menu, Act::Menu, L"New"), on(F6, L"Sensors", Act::Menu),
+                          on(F8, L"Global", Act::Menu), on(F9, L"Main\nScreen")};
+    keys.push_back(f7 != nullptr ? on(F7, f7) : off(F7));
+    return keys;
+}
+
+// A pop-up menu's keys: in the soft-key layout its ENTER, ESC and arrows; in the classic
+// layout the standard buttons of a menu (ENTER "OK", ESC "Cancel", UP and DOWN on; LEFT,
+// RIGHT, F10, TAB, F2 and F3 off).
+std::vector<Key> soft_menu() {
+    return {on(ENTER, nullptr), on(ESC, nullptr), off(LEFT), off(RIGHT),
+            off(F2),           off(F3),           off(F4),   off(F5)};
+}
+std::vector<Key> side_menu() {
+    return {on(ENTER, L"OK"), on(ESC, L"Cancel"), on(UP, nullptr), on(DOWN, nullptr),
+            off(LEFT),        off(RIGHT),         off(F10),        off(TAB),
+            off(F2),          off(F3)};
+}
+
+
+}  // namespace key_table
