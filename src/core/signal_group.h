@@ -106,7 +106,6 @@ class SignalGroup {
     // The own packets by channel.
     const std::map<int32_t, std::shared_ptr<SignalPacket>>& Packets() const { return packets_; }
 
-    SignalTransform* GetProducer() const { return producer_; }
     SignalGroup* GetDataAlias() const { return dataAlias_; }
     // No data alias, or a data alias on the group itself.
     bool HasOwnData() const { return dataAlias_ == nullptr || dataAlias_ == this; }
@@ -149,7 +148,6 @@ class SignalGroup {
     void SetDataAlias(SignalGroup* group);      // InvalidateData when it changes
     void SetUnitAlias(SignalGroup* group);      // InvalidateAll, ResetMaximum
     void SetAbscissaAlias(SignalGroup* group);  // InvalidateAll
-    void SetNameAlias(SignalGroup* group) { nameAlias_ = group; }
     // With a data alias: gives every own packet new characteristics (packet 0 the
     // prototype, created when missing; the others clones of it), drops the alias and
     // invalidates the data. Without a prototype it is a clone of the characteristics of
@@ -158,7 +156,6 @@ class SignalGroup {
 
     // Appends a group to be invalidated with this one (not owned, never removed).
     void AddDependent(SignalGroup* group) { dependents_.push_back(group); }
-    const std::vector<SignalGroup*>& Dependents() const { return dependents_; }
 
     // --- Invalidation (recursive over the dependents) ---------------------------------
 

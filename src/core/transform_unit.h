@@ -44,7 +44,6 @@ class TransformUnit : public SignalTransform {
     void SetOutputUnit(SignalUnitPtr unit) { output_.SetUnit(std::move(unit)); }
 
     SignalGroup& GetOutput() { return output_; }
-    SignalGroup* GetInput() const { return input_; }
 
   protected:
     SignalGroup* input_;  // not owned
@@ -83,7 +82,6 @@ class TransformAmplDisplayUnit : public TransformUnit {
     double ConvertValue(double x) const;
 
     double GetFactor() const { return factor_; }
-    bool IsDb() const { return dB_; }
 
   private:
     double factor_ = 1.0;

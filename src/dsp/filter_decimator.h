@@ -35,7 +35,6 @@ class FilterDecimator {
     FilterForm Form() const { return form_; }
     DecimationStage& Output() { return output_; }
     const DecimationStage& Output() const { return output_; }
-    const FirStage& Fir() const { return fir_; }
 
   private:
     FilterForm form_;

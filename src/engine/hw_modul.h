@@ -114,7 +114,6 @@ class HwModul : public KT7Device, public ProcessorDevice {
     virtual bool EndInitialisation(OnlineInterface* online, Messages& errors, MeasEngine* engine);
 
     void SetControlMode(bool on) { controlMode.store(on); }
-    bool IsControlMode() const { return controlMode.load(); }
     // The engine's timer period (the online unit's measurement interval, seconds; 0: none):
     // new readings start at most once a period of data time. Before the loop starts.
     void SetMeasInterval(int32_t seconds) { measInterval = int64_t{seconds} * 10000000; }
@@ -132,7 +131,6 @@ class HwModul : public KT7Device, public ProcessorDevice {
     // The pause gate: closed by MeasEngine::Pause, opened by Resume and Stop.
     virtual void PausePacing();
     virtual void ResumePacing();
-    PauseGate& GetPauseGate() { return pauseGate; }
 
     // The module's multiplexer position (its group index) and run mode (0 = single run).
     virtual int32_t GetPosition() const;
@@ -146,9 +144,6 @@ class HwModul : public KT7Device, public ProcessorDevice {
     const std::vector<DataProcessor*>& GetProcessors() const { return processors; }
     bool OpenResultFiles(const std::wstring& directory);
     int32_t GetCurrentRate() const { return currentRate; }
-    uint32_t GetReadingCount() const { return readingCount.load(); }
-    ModuleSignalHub& GetHub() { return hub; }
-    ReplayPacer& GetPacer() { return pacer; }
 
     // The machine groups the device marks stale once per cycle (after the block processing).
     void AddTresholdGroup(std::shared_ptr<SignalAnalysis::TresholdGroup> group);
@@ -156,9 +151,6 @@ class HwModul : public KT7Device, public ProcessorDevice {
 
     // The module's speed source (may be empty): sorted in front of its dependants.
     void SetSpeedSource(std::shared_ptr<SignalAnalysis::SpeedSource> source);
-    const std::shared_ptr<SignalAnalysis::SpeedSource>& GetSpeedSource() const {
-        return speedSource;
-    }
 
     // The module's rate for one more measurement that asks for `required` Hz (wantsHigh: its
     // parameters prefer the high rate): the rate rises when the source offers the higher

@@ -190,9 +190,6 @@ class MeasEngine : public IDataBufferById, public r6600::DeviceLock {
     const std::vector<std::unique_ptr<HwModul>>& GetDevices() const { return devices; }
     const std::vector<DataProcessor*>& GetProcessors() const { return processors; }
     const BufferList& GetMeasurements() const { return measurements; }
-    std::shared_ptr<const ProcessorInitConditions> GetInitConditions() const {
-        return initConditions;
-    }
     const std::wstring& GetProjectName() const { return projectName; }
 
   protected:

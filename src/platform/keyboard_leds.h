@@ -54,7 +54,6 @@ class FakeKeyboardLeds final : public KeyboardLeds {
     std::string LastError() const override { return fail_ ? "write refused" : ""; }
 
     int Lit() const { return lit_; }
-    void SetLit(int mask) { lit_ = mask; }
     void SetFailing(bool fail) { fail_ = fail; }
     const std::vector<Write>& Writes() const { return writes_; }
     void ClearWrites() { writes_.clear(); }

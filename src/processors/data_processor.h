@@ -250,7 +250,6 @@ class DataProcessor : public IOnlineCellCmdListener {
     r6600::DataBuffer* GetBuffer() const { return buffer; }
     int32_t GetItemId() const { return header.GetItemId(); }
     bool IsOverloaded() const { return overloaded; }
-    const TriggerState& GetTrigger() const { return trigger; }
     uint32_t GetStatus() const { return static_cast<uint32_t>(header.GetStatus()); }
     std::wstring ItemText(int32_t itemId) const;
 

@@ -77,8 +77,6 @@ class DataProcessorUlmex : public DataProcessorDependentEx {
   private:
     const r6600::UlmexPointSettings& Point() const;
     void CreateAverager(int index, const std::wstring& path);
-    // The records into the block, the block's completion, the block into the buffer.
-    void PublishBlock();
 
     r6600::DataBufferUlmex* ulmexBuffer_ = nullptr;  // not owned
     r6600::DataBufferSpec* orderSource_ = nullptr;   // not owned

@@ -143,17 +143,6 @@ class SampleRing final : public SampleRingBase {
 
     const double* Samples() const { return Column<double>(0); }
 
-    // The cells from the position to the end of the block, which the next pushes fill, for
-    // a caller that copies samples it already has there ahead of their pushes; AheadRoom
-    // of them (0 without capacity). Cells beyond the position hold nothing the ring uses.
-    double* Ahead() { return Column<double>(0) + Position(); }
-    uint32_t AheadRoom() const { return HasCapacity() ? Capacity() - Position() : 0; }
-    // As Push, for a sample that is already in its cell.
-    uint32_t PushWritten() {
-        if (!HasCapacity())
-            return 0;
-        return Advance();
-    }
 };
 
 class SampleRing2 final : public SampleRingBase {

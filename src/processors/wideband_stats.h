@@ -41,7 +41,6 @@ class WidebandStats {
     uint32_t Count() const { return count_; }
     uint32_t Ratio() const { return ratio_; }
     // A block length set by the caller (the speed-controlled length limit).
-    void SetBlockLength(uint32_t length) { blockLength_ = length; }
 
   private:
     using Lanes = std::array<double, kLanes>;

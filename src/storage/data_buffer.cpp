@@ -178,19 +178,6 @@ bool DataBuffer::HasForceAndMotionSensors(const AcSensorSettings* a, const AcSen
     return (force(*a) && motion(*b)) || (force(*b) && motion(*a));
 }
 
-void DataBuffer::RequestCursor(int32_t token) {
-    cursorRequested_ = true;
-    cursorToken_ = token;
-}
-
-bool DataBuffer::TakeCursorRequest(int32_t& token) {
-    if (!cursorRequested_)
-        return false;
-    cursorRequested_ = false;
-    token = cursorToken_;
-    return true;
-}
-
 DisplayCurve DataBuffer::GetDisplayCurve(int32_t index) const {
     if (index < 0 || index > 1)
         return {};

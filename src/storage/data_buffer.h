@@ -223,10 +223,6 @@ class DataBuffer {
     void SetSequenceIndex(int32_t index) { sequenceIndex_ = index; }
     int32_t GetAppendedCount() const { return appendedCount_; }
 
-    // A writer asks the graphs to move their cursor to a token; a graph takes the request.
-    void RequestCursor(int32_t token);
-    bool TakeCursorRequest(int32_t& token);
-
     // Buffers owned by a composite buffer.
     bool IsSubBuffer() const { return subBuffer_; }
     void SetSubBuffer(bool on) { subBuffer_ = on; }
@@ -555,8 +551,6 @@ class DataBuffer {
     int32_t progressValue_ = 0;
     int32_t sequenceIndex_ = -1;
     int32_t appendedCount_ = 0;
-    bool cursorRequested_ = false;
-    int32_t cursorToken_ = 0;
     bool subBuffer_ = false;
     double readingValue_ = 0.0;
     std::vector<std::complex<double>> bands_;

@@ -47,8 +47,6 @@ class DataBufferFresp : public DataBuffer {
     double* ResizeRe(size_t n) { return re_.Resize(n, 0); }
     double* ResizeIm(size_t n) { return im_.Resize(n, 0); }
     double* ResizeCoh(size_t n) { return coh_.Resize(n, 0); }
-    double* ResizeAmplitude(size_t n) { return amplPhase_.GetAmplitude().Resize(n, 0); }
-    double* ResizePhase(size_t n) { return amplPhase_.GetPhase().Resize(n, 0); }
     double* ResizeTimeIn(size_t n) { return tin_.Resize(n, 0); }
     double* ResizeTimeOut(size_t n) { return tout_.Resize(n, 0); }
     double* ResizeAmplIn(size_t n) { return ain_.Resize(n, 0); }

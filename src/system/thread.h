@@ -45,7 +45,6 @@ class Thread {
     virtual void Run() = 0;
     // Called by Stop after the stop signal was set.
     virtual void OnStop() {}
-    void SetJoinTimeout(uint32_t milliseconds) { join_timeout_ms_ = milliseconds; }
 
   private:
     uint32_t join_timeout_ms_ = kInfiniteWait;

@@ -53,7 +53,6 @@ class CompiledForm {
     // its operation.
     std::size_t getStepCount() const { return operation_.size(); }
     const std::vector<int32_t>& getArguments(std::size_t step) const { return arguments_[step]; }
-    int32_t getTarget(std::size_t step) const { return target_[step]; }
     const Operation& getOperation(std::size_t step) const { return *operation_[step]; }
     std::size_t getWorkspaceSize() const { return workspace_.size(); }
 

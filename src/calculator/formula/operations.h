@@ -227,7 +227,6 @@ class PowerConstant final : public ValueOperation<PowerConstant, 35> {
     explicit PowerConstant(double value);
     // The value truncated toward zero (0 outside the 32-bit range), and whether it equals
     // the value.
-    int32_t getIntegerExponent() const { return integer_; }
     bool isInteger() const { return isInteger_; }
     std::string getOperationName() const override;
     bool isInfix() const override { return true; }

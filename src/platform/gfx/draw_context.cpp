@@ -515,9 +515,6 @@ Colour DrawContext::GetTextColor() const {
 Colour DrawContext::SetBkColor(Colour c) {
     return std::exchange(d_->st.bk, c);
 }
-Colour DrawContext::GetBkColor() const {
-    return d_->st.bk;
-}
 BkMode DrawContext::SetBkMode(BkMode m) {
     return std::exchange(d_->st.bkMode, m);
 }

@@ -108,7 +108,6 @@ class DrawContext {
     Colour SetTextColor(Colour c);
     Colour GetTextColor() const;
     Colour SetBkColor(Colour c);
-    Colour GetBkColor() const;
     BkMode SetBkMode(BkMode m);
     BkMode GetBkMode() const;
     unsigned SetTextAlign(unsigned align);

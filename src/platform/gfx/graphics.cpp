@@ -258,15 +258,6 @@ void Graphics::FillPath(Argb colour, const Path& path) {
     cairo_restore(c);
 }
 
-void Graphics::FillPolygon(Argb colour, std::span<const PointF> points) {
-    if (points.size() < 3)
-        return;
-    Path p;
-    p.AddLines(points);
-    p.CloseFigure();
-    FillPath(colour, p);
-}
-
 void Graphics::BeginGroup() {
     cairo_t* c = dc_.Cairo();
     if (!c)

@@ -75,7 +75,6 @@ class Graphics {
     void FillEllipse(Argb colour, const RectF& r);
     void DrawPath(const AaPen& pen, const Path& path);
     void FillPath(Argb colour, const Path& path);
-    void FillPolygon(Argb colour, std::span<const PointF> points);
 
     void BeginGroup();
     // Paints the group with the constant alpha (0..255).

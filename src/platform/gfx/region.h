@@ -25,7 +25,6 @@ class Region {
     Region() = default;
     explicit Region(const Rect& r);
 
-    static Region FromRect(const Rect& r) { return Region(r); }
     // The union of the rectangles (they may overlap).
     static Region FromRects(std::span<const Rect> rects);
     static Region FromPolygon(std::span<const Point> points, FillRule rule = FillRule::Winding);

@@ -175,7 +175,6 @@ class Encoder {
     // A stored value with the time stamps asked for (0 source, 1 server, 2 both, 3 neither).
     void Data(const platform::ua::DataValue& v, uint32_t timestamps);
     void NoDiagnostics() { U8(0); }
-    void EmptyArray() { I32(0); }
     void NullArray() { I32(-1); }
 
     void PatchU32(std::size_t at, uint32_t v);
