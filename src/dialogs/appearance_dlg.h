@@ -38,7 +38,6 @@ class CAppearanceDlg : public ModalParamDlg {
     int32_t GetInterfaceStyle() const { return interfaceStyle_; }
     // The edited flag for the soft-key styles (2 and above), else the one given to Load.
     bool GetUseRightButtons() const;
-    const std::vector<std::wstring>& SchemeNames() const { return schemes_; }
 
   protected:
     void BuildRows() override;

@@ -31,7 +31,6 @@ class CDateTimeDialog : public ModalParamDlg {
     // The time the dialog starts from (tests set it after Load).
     void SetEditedTime(const platform::SystemTime& time) { time_ = time; }
     const platform::SystemTime& EditedTime() const { return time_; }
-    int32_t HalfDay() const { return halfDay_; }
     int32_t DateFormat() const { return globals_.dateFormat; }
 
     // After a saved end: the date format goes into the global settings, the hour back to

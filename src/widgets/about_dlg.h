@@ -63,10 +63,8 @@ class AboutDlg : public MyDialog {
     std::function<r6600::Ret(const std::wstring& source, const std::wstring& target)> copyFile;
 
     const std::array<Row, kRows>& Rows() const { return rows_; }
-    bool DetailShown() const { return detailShown_; }
     bool WindowPosOffered() const { return windowPosOffered_; }
     int UnlockProgress() const { return unlockProgress_; }
-    const std::array<MyStaticDisplay, 2>& DetailLines() const { return detail_; }
 
   protected:
     bool OnInitDialog() override;

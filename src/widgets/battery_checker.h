@@ -49,20 +49,14 @@ class BatteryChecker : public CWndDoubleBuffer {
 
     int Percent() const { return percent_; }
     bool Charging() const { return charging_; }
-    bool PluggedIn() const { return pluggedIn_; }
-    bool BatteryPresent() const { return batteryPresent_; }
     bool LowWarningActive() const { return lowWarning_; }
     bool BlinkPhase() const { return blinkPhase_; }
     bool PictureMode() const { return pictureMode_; }
-    int PictureIndex() const { return pictureIndex_; }
     // The picture drawn now (the blink phase chooses between the two lowest); -1 outside
     // picture mode or before the first update.
     int ShownPictureIndex() const;
-    int CriticalLevel() const { return criticalLevel_; }
-    int ShutdownLevel() const { return shutdownLevel_; }
     const gfx::Rect& BodyRect() const { return bodyRect_; }
     const gfx::Rect& LevelRect() const { return levelRect_; }
-    const gfx::Rect& TerminalRect() const { return terminalRect_; }
     const std::wstring& PercentText() const { return percentText_; }
 
     static constexpr int kGoodLevel = 30;

@@ -110,7 +110,6 @@ class MyCellBox : public ui::Window {
 
     // --- Settings (before use) ---
     void SetNotifyMessage(uint32_t message) { notifyMessage_ = message; }
-    uint32_t NotifyMessage() const { return notifyMessage_; }
     void SetDoubleTapOnly(bool on) { doubleTapOnly_ = on; }
     void SetTapSendsEnter(bool on) { tapSendsEnter_ = on; }
     void SetTapSendsRight(bool on) { tapSendsRight_ = on; }

@@ -48,7 +48,6 @@ class GuiLongProcessDlg : public MyDialog, public r6600::ILongProcessListener {
     // The error of the last run (empty when it succeeded).
     const std::optional<utils::UtilsError>& Error() const { return error_; }
     const ProgresBar& Bar() const { return bar_; }
-    CMsgDlg& QuestionBox() { return question_; }
 
   protected:
     bool OnInitDialog() override;

@@ -27,7 +27,6 @@ class KeyboardTest : public MyDialog {
     // when no key is held): the last five keys, one per line, by soft-key name in the
     // soft-key layout (the decimal code for keys without one), else by decimal code.
     std::wstring HeldKeysText();
-    const std::vector<uint32_t>& HeldKeys() const { return heldKeys_; }
 
     int keyFontIndex = 29;
     int promptFontIndex = 11;

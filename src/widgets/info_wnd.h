@@ -38,7 +38,6 @@ class InfoWnd : public CWndDoubleBuffer {
     const std::wstring& Title() const { return title_; }
     const std::wstring& Line1() const { return line1_; }
     const std::wstring& Line2() const { return line2_; }
-    const std::wstring& BottomText() const { return bottom_; }
 
   private:
     std::wstring LineOf(const std::wstring& text) const;

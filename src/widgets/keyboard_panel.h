@@ -23,7 +23,6 @@ class KeyboardPanel : public ui::Window {
     // Takes the stops (replacing the previous ones) and the side; no repaint.
     void SetStops(std::vector<int32_t> stops, int32_t side);
     const std::vector<int32_t>& Stops() const { return stops_; }
-    int32_t GetSide() const { return side_; }
 
   protected:
     void OnPaint(gfx::DrawContext& dc) override;

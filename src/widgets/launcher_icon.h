@@ -39,8 +39,6 @@ class Icon : public ui::Window {
     void SetPictures(const SkinIconPair& pair);
 
     bool IsSelected() const { return GetFocus() == this; }
-    const PictureHolder& NormalPicture() const { return normalPicture_; }
-    const PictureHolder& SelectedPicture() const { return selectedPicture_; }
 
   protected:
     void OnPaint(gfx::DrawContext& paint) override;

@@ -46,7 +46,6 @@ class CMyButton : public ui::Window {
 
     const KeyFace& Face() const { return face_; }
     uint32_t Key() const { return uint32_t(GetDlgCtrlID()); }
-    const std::wstring& FittedCaption() const { return fittedCaption_; }
     const gfx::FontPtr& CaptionFont() const { return captionFont_; }
     const gfx::Rect& CaptionRect() const { return captionRect_; }
 

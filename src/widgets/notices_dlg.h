@@ -45,7 +45,6 @@ class MyDialogNotices : public MyDialog {
     bool HasUserList() const { return hasUserList_; }
     bool InListMode() const { return listMode_; }
     int ListSource() const { return listSource_; }
-    const std::vector<std::wstring>& UserNotes() const { return userNotes_; }
     MySelectDlg& List() { return list_; }
     MyDisplay& Field() { return field_; }
     const MyStaticDisplay& ListLabel() const { return listLabel_; }

@@ -36,7 +36,6 @@ class CNotifyWnd : public CWndDoubleBuffer {
     void Draw();
 
     const std::wstring& Text() const { return text_; }
-    const std::wstring& SubText() const { return subText_; }
     const ProgresBar* Bar() const { return bar_.get(); }
 
   private:

@@ -71,7 +71,6 @@ class Display : public ui::Window {
     void Click();
     // Not owned; null makes the field read-only.
     void SetEditInterface(Entry* entry) { editInterface_ = entry; }
-    Entry* EditInterface() const { return editInterface_; }
 
     // The style's font := the table's largest font in which the sample fits the text
     // rectangle, font 0 when none does. Creators call it when the field is resized.

@@ -17,7 +17,6 @@ class UnitEntry : public SelectEntry<r6600::Unit> {
   public:
     UnitEntry();
 
-    void SetMarker(bool marker) { marker_ = marker; }
     bool Marker() const { return marker_; }
 
     gfx::Rect TextRect() const override;

@@ -112,7 +112,6 @@ class CWndFramed : public ui::Window {
     // Each stores the value and repaints the whole window with erase.
     void SetFrameColour(gfx::ColorRef colour);
     void SetFrameWidth(int pixels);
-    gfx::ColorRef FrameColour() const { return frameColour_; }
     int FrameWidth() const { return frameWidth_; }
     // The client rectangle shrunk by the frame width on every side.
     void GetInnerRect(gfx::Rect& out) const;

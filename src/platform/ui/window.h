@@ -134,7 +134,6 @@ class Window {
     const gfx::FontPtr& GetFont() const { return font_; }
     // The brush of the default erase; null: the window does not erase its background.
     void SetBackgroundBrush(gfx::BrushPtr brush) { background_ = std::move(brush); }
-    const gfx::BrushPtr& GetBackgroundBrush() const { return background_; }
     // WM_SETREDRAW: while off, paints of the window and its children are held.
     void SetRedraw(bool on);
     bool IsRedrawOn() const { return redraw_; }

@@ -43,11 +43,9 @@ class SaveImageHelper {
     // Writes the file; throws UtilsError on failure.
     virtual void Write(const std::wstring& path) = 0;
 
-    const std::wstring& DirectoryName() const { return directoryName_; }
     const std::wstring& Kind() const { return kind_; }
     const std::wstring& Extension() const { return extension_; }
     // The dialog's message with one "%s" for the directory name (with "KT9" for "KT7").
-    const std::wstring& PromptFormat() const { return promptFormat_; }
 
   private:
     // Steps up to the accepted path (time, directory, proposal, dialog).
