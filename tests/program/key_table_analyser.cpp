@@ -1,4 +1,5 @@
-// The analyser and its modes (run-up, octave, route) and a route measured from its list: the key table's walks and rows.
+// The analyser and its modes (run-up, octave, route) and a route measured from its list: the key
+// table's walks and rows.
 
 #include "program/key_table.h"
 
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "graphs/graph_spectrum.h"
 #include "params/data_cell_type_param.h"
 #include "platform/ini_file.h"
 #include "storage/analyser_test_util.h"
@@ -32,8 +34,58 @@ void route_measured_from_its_list(const std::filesystem::path& work) {
         *p.GetOverlapPtr() = 0;
         return p;
     };
-    analyser_test::make_route_project(work / "data/KT7route", L"Route1", "M1",
-                                      {{"P1", {{"A", spectrum(40)}}}, {"P2", {{"B", spectrum(1)}}}});
+    analyser_test::make_route_project(
+        work / "data/KT7route", L"Route1", "M1",
+        {{"P1", {{"A", spectrum(40)}}}, {"P2", {{"B", spectrum(1)}}}});
+}
+
+// The demo project's spectrum made to offer the graph page's later key pages: its cursor a
+// delta cursor (its width steps: the control page), or its time view with a transient window
+// (the band of the window shifts and changes its length: the spectral-window page).
+void demo_spectrum(const std::filesystem::path& work, bool bands) {
+    test::without_demo_disc(work);
+    r6600::ProjectAnalyser project;
+    ASSERT_EQ(project.Open(test::wide(work / "data/KT7analyser"), L"Demo", false), r6600::NoError);
+    bool found = false;
+    for (const auto& item : project.GetItems()) {
+        if (item->body.cell.typeParam.type != r6600::DataTypeSpec)
+            continue;
+        r6600::ProjectItem copy = *item;
+        if (bands) {
+            copy.body.cell.graphSettings.trendView = 1;
+            r6600::SpecWindows* window = copy.body.cell.typeParam.GetWindowTypePtr();
+            ASSERT_NE(window, nullptr);
+            *window = r6600::WindowTransient;
+        } else {
+            copy.body.cell.graphSettings.spectrumCursor = kCursorDelta;
+        }
+        ASSERT_EQ(project.UpdateItem(copy, true), r6600::NoError);
+        found = true;
+    }
+    ASSERT_TRUE(found);
+    ASSERT_EQ(project.Save(), r6600::NoError);
+}
+
+// The demo page measured once (its run ends by itself).
+void demo_measured(ProgramWalker& w) {
+    ASSERT_NO_FATAL_FAILURE(open_module(w, 1, "ScreenModulAnalyser"));
+    ASSERT_NO_FATAL_FAILURE(open_demo(w));
+    ASSERT_NO_FATAL_FAILURE(start_run(w));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "the run ended"));
+    ASSERT_TRUE(w.Settle());
+}
+
+// The classic layout's TAB until F10 shows the arrows' mode.
+void tab_to_mode(ProgramWalker& w, const std::wstring& mode) {
+    auto shown = [&w] {
+        const ProgramView v = w.View();
+        return v.buttons.empty() ? std::wstring() : v.buttons[0];
+    };
+    for (int i = 0; i < 9 && shown() != mode; ++i) {
+        ASSERT_TRUE(w.Key(ui::VK_TAB));
+        ASSERT_TRUE(w.Settle());
+    }
+    ASSERT_EQ(shown(), mode) << w.View().Describe();
 }
 
 // An analyser-mode list (run-up, octave, route): its project "Demo", opened; its page's two
@@ -55,8 +107,8 @@ std::vector<Step> analyser_steps(int module, const wchar_t* kind, bool continuou
                  ASSERT_NO_FATAL_FAILURE(open_module(w, module, "ScreenModulAnalyser"));
              }
              ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
-             ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.list.empty(); },
-                                   "the set list"));
+             ASSERT_TRUE(
+                 w.WaitFor([](const ProgramView& v) { return !v.list.empty(); }, "the set list"));
          }},
         {"list menu",
          [kindWord](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, kindWord)); }},
@@ -93,14 +145,21 @@ std::vector<Step> analyser_steps(int module, const wchar_t* kind, bool continuou
          }},
         // The page keys' zoom page (soft keys), left by ESC; the next page by TAB, left by
         // BACK.
-        {"zoom page", [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Zoom")); }, {kSoft}},
+        {"zoom page",
+         [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Zoom")); },
+         {kSoft}},
         {"zoom page left by ESC",
          [](ProgramWalker& w) {
              ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
              ASSERT_NE(test::wait_shown_key(w, L"START"), 0u);
          },
          {kSoft}},
-        {"zoom page by TAB", [](ProgramWalker& w) { ASSERT_TRUE(w.Key(ui::VK_TAB)); ASSERT_TRUE(w.Settle()); }, {kSoft}},
+        {"zoom page by TAB",
+         [](ProgramWalker& w) {
+             ASSERT_TRUE(w.Key(ui::VK_TAB));
+             ASSERT_TRUE(w.Settle());
+         },
+         {kSoft}},
         {"zoom page left",
          [](ProgramWalker& w) {
              ASSERT_TRUE(w.Key(ui::VK_BACK));
@@ -108,8 +167,13 @@ std::vector<Step> analyser_steps(int module, const wchar_t* kind, bool continuou
          },
          {kSoft}},
         {"single graph",
-         [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Graph\nMax/Min")); ASSERT_TRUE(w.Settle()); }},
-        {"single graph zoom page", [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Zoom")); }, {kSoft}},
+         [](ProgramWalker& w) {
+             ASSERT_TRUE(test::press_shown(w, L"Graph\nMax/Min"));
+             ASSERT_TRUE(w.Settle());
+         }},
+        {"single graph zoom page",
+         [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Zoom")); },
+         {kSoft}},
         {"single graph again",
          [](ProgramWalker& w) {
              ASSERT_TRUE(w.Key(ui::VK_BACK));
@@ -117,7 +181,10 @@ std::vector<Step> analyser_steps(int module, const wchar_t* kind, bool continuou
          },
          {kSoft}},
         {"graphs again",
-         [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Graph\nMax/Min")); ASSERT_TRUE(w.Settle()); }},
+         [](ProgramWalker& w) {
+             ASSERT_TRUE(test::press_shown(w, L"Graph\nMax/Min"));
+             ASSERT_TRUE(w.Settle());
+         }},
         // The set's measured data saved ("Save Data", where the run does not save it), then
         // shown as its trend ("View Trend" of the page's set menu).
         {"trend view",
@@ -145,21 +212,23 @@ std::vector<Step> analyser_steps(int module, const wchar_t* kind, bool continuou
     // The run-up's stopped run leaves its page without data: nothing to zoom.
     if (module == 3) {
         std::erase_if(steps, [](const Step& s) { return is_zoom_state(s.state); });
-        steps.push_back({"trend list", [](ProgramWalker& w) {
-                             ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Set"));
-                             ASSERT_NO_FATAL_FAILURE(choose_menu_row(w, L"View Trend"));
-                             ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.secondList.size() > 1; },
-                                                   "the trend list"));
-                         }});
+        steps.push_back(
+            {"trend list", [](ProgramWalker& w) {
+                 ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Set"));
+                 ASSERT_NO_FATAL_FAILURE(choose_menu_row(w, L"View Trend"));
+                 ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.secondList.size() > 1; },
+                                       "the trend list"));
+             }});
         steps.push_back({"trend list menu", [](ProgramWalker& w) {
                              ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Trend"));
                          }});
-        steps.push_back({"trend list closed", [](ProgramWalker& w) {
-                             ASSERT_NO_FATAL_FAILURE(close_menu(w));
-                             ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
-                             ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.secondList.empty(); },
-                                                   "the trend list closed"));
-                         }});
+        steps.push_back(
+            {"trend list closed", [](ProgramWalker& w) {
+                 ASSERT_NO_FATAL_FAILURE(close_menu(w));
+                 ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+                 ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.secondList.empty(); },
+                                       "the trend list closed"));
+             }});
     }
     return steps;
 }
@@ -196,17 +265,37 @@ std::vector<Key> soft_page(const wchar_t* f2, bool data, bool tab, bool acts) {
             rest_off()};
 }
 
+// The keys with some of them named otherwise.
+std::vector<Key> replaced(std::vector<Key> keys, std::initializer_list<Key> changes) {
+    for (const Key& change : changes)
+        for (Key& k : keys)
+            if (k.key == change.key)
+                k = change;
+    return keys;
+}
+
 // The zoom page (soft keys): the "Zoom X" pair (only in, at the full range), "Zoom Y" (only
 // in), "Move Y" and "Move X" off until zoomed, F10 and F11 cleared; ESC leads back to the
 // first page (not out of the page), as BACK does; the arrows, ENTER and TAB as on the first
 // page.
 std::vector<Key> soft_zoom_page() {
-    return {pair_key(F2, L"Zoom X", On::No), pair_key(F3, L"Zoom X", On::Yes),
-            pair_key(F4, L"Zoom Y", On::Yes), pair_key(F5, L"Zoom Y", On::No),
-            pair_key(F6, L"Move Y", On::No), pair_key(F7, L"Move Y", On::No),
-            pair_key(F8, L"Move X", On::No), pair_key(F9, L"Move X", On::No),
-            on(ESC, nullptr), on(ENTER, nullptr), off(UP), on(DOWN, nullptr), on(LEFT, nullptr),
-            on(RIGHT, nullptr), on(BACK, nullptr), on(TAB, nullptr), on(HOME, nullptr),
+    return {pair_key(F2, L"Zoom X", On::No),
+            pair_key(F3, L"Zoom X", On::Yes),
+            pair_key(F4, L"Zoom Y", On::Yes),
+            pair_key(F5, L"Zoom Y", On::No),
+            pair_key(F6, L"Move Y", On::No),
+            pair_key(F7, L"Move Y", On::No),
+            pair_key(F8, L"Move X", On::No),
+            pair_key(F9, L"Move X", On::No),
+            on(ESC, nullptr),
+            on(ENTER, nullptr),
+            off(UP),
+            on(DOWN, nullptr),
+            on(LEFT, nullptr),
+            on(RIGHT, nullptr),
+            on(BACK, nullptr),
+            on(TAB, nullptr),
+            on(HOME, nullptr),
             rest_off()};
 }
 
@@ -263,7 +352,7 @@ Hints page_hints(bool cursor, const wchar_t* upDown) {
 // list is under the menu, "Meas" where a graph page is; F9 the shortcut, "MENU" on F11.
 std::vector<Key> soft_module_menu(bool page, bool listUnder) {
     std::vector<Key> keys{on(ENTER, nullptr), on(ESC, nullptr), on(UP, nullptr), on(DOWN, nullptr),
-                          on(HOME, nullptr), off(F9), on(F11, L"MENU")};
+                          on(HOME, nullptr),  off(F9),          on(F11, L"MENU")};
     if (!listUnder)
         keys.push_back(on(F8, L"Set"));
     keys.push_back(page ? on(F10, L"Meas") : off(F10, L"Meas"));
@@ -303,13 +392,17 @@ std::vector<KeyRow> analyser_rows(const char* screen, const wchar_t* kind, bool 
     SidePage before;
     before.acts = true;
     std::vector<KeyRow> rows{
-        {screen, "list", kSoft,
+        {screen,
+         "list",
+         kSoft,
          {titled_menu(F5, kind, kind), off(F2, L"Properties"), off(F3, L"Find"),
           off(F4, L"Multi\noff"), on(F6, L"Page\nUp"), on(F7, L"Page\nDown"), off(F9),
           off(F10, L"Meas"), on(F11, L"MENU", Act::Dialog), on(ESC, nullptr), on(ENTER, nullptr),
           on(HOME, nullptr), rest_off()}},
         // "OK" opens, "Main\nScreen" leaves the module.
-        {screen, "list", kSide,
+        {screen,
+         "list",
+         kSide,
          {on(F5, kind, Act::Menu), on(F6, L"Sensors", Act::Menu), off(F7),
           on(F8, L"Global", Act::Menu), on(F9, L"Main\nScreen"), on(ENTER, L"OK"),
           on(ESC, L"Main\nScreen"), rest_off()},
@@ -320,19 +413,25 @@ std::vector<KeyRow> analyser_rows(const char* screen, const wchar_t* kind, bool 
         {screen, "page", kSide, side_page(before), page_hints(false, L"Select")},
         {screen, "page set menu", kSoft, soft_module_menu(true, false), Hints{L"Set"}},
         // The menus' standard buttons blank the page's hint lines.
-        {screen, "page set menu", kSide, side_module_menu(L"Set", true, L"Close\nProject"), kNoHints},
+        {screen, "page set menu", kSide, side_module_menu(L"Set", true, L"Close\nProject"),
+         kNoHints},
         {screen, "page meas menu", kSoft, soft_module_menu(true, false), Hints{L"Meas"}},
-        {screen, "page meas menu", kSide, side_module_menu(L"Set", true, L"Close\nProject"), kNoHints},
+        {screen, "page meas menu", kSide, side_module_menu(L"Set", true, L"Close\nProject"),
+         kNoHints},
         // Measuring: STOP on F2 (ESC of the classic layout), the F8 to F11 row off, no way out
         // by HOME; "Zoom", the cursor and TAB come on as the first data arrive. In the classic
         // layout "TRIGGER" on ENTER, on while a device waits for one (the run-up's start), and
         // the bottom row off.
-        {screen, "measuring", kSoft,
+        {screen,
+         "measuring",
+         kSoft,
          {on(F2, L"STOP"), either(F3, L"Zoom"), off(F4, L"Control"), off(F5, L"Spectral\nWindow"),
           on(F6, L"Graph\nMax/Min"), on(F7, L"Graph\nProperties"), off(F9), on(ESC, nullptr),
           on(ENTER, nullptr), off(UP), on(DOWN, nullptr), either(LEFT, nullptr),
           either(RIGHT, nullptr), either(TAB, nullptr), rest_off()}},
-        {screen, "measuring", kSide,
+        {screen,
+         "measuring",
+         kSide,
          {on(ESC, L"STOP"), runup ? either(ENTER, L"TRIGGER") : off(ENTER), off(F5), off(F6),
           off(F7), off(F8), off(F9), on(F10, L"Select/\nPosition"), either(TAB, L"Arrow\nMode"),
           on(F2, L"Graph\nMax/Min"), on(F3, L"Graph\nProperties"), off(UP), on(DOWN, nullptr),
@@ -365,7 +464,8 @@ std::vector<KeyRow> analyser_rows(const char* screen, const wchar_t* kind, bool 
         // classic layout START is off there and ESC reads "View\nActual".
         rows.push_back({screen, "trend view", kSoft, soft_page(L"START", data, data, true)});
         rows.push_back({screen, "trend view", kSide, side_page(trendView)});
-        rows.push_back({screen, "actual view again", kSoft, soft_page(L"START", data, data, false)});
+        rows.push_back(
+            {screen, "actual view again", kSoft, soft_page(L"START", data, data, false)});
         rows.push_back({screen, "actual view again", kSide, side_page(actual)});
     }
     if (runup)
@@ -385,7 +485,10 @@ std::vector<Walk> walks() {
          },
          kBoth, analyser_steps(3, L"Set", true)},
         // The analyser playing a record: the graph page with the record strip over it.
-        {"AnalyserRecord", L"", with_a_record, kBoth,
+        {"AnalyserRecord",
+         L"",
+         with_a_record,
+         kBoth,
          {{"page",
            [](ProgramWalker& w) {
                ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
@@ -414,8 +517,68 @@ std::vector<Walk> walks() {
            {kSide}}}},
         {"Octave", L"", demo_in("KT7octave"), kBoth, analyser_steps(9, L"Set", false)},
         {"Route", L"route", demo_in("KT7route"), kBoth, analyser_steps(2, L"Route", false)},
+        // The graph page's control page (soft keys) and the classic layout's "Delta X" mode.
+        {"AnalyserControl",
+         L"",
+         [](const std::filesystem::path& work) { demo_spectrum(work, false); },
+         kBoth,
+         {{"page after a run", demo_measured},
+          {"control page",
+           [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Control")); },
+           {kSoft}},
+          {"control page left by ESC",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+               ASSERT_NE(test::wait_shown_key(w, L"START"), 0u);
+           },
+           {kSoft}},
+          {"single graph",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(test::press_shown(w, L"Graph\nMax/Min"));
+               ASSERT_TRUE(w.Settle());
+           },
+           {kSoft}},
+          {"single graph control page",
+           [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Control")); },
+           {kSoft}},
+          {"delta mode",
+           [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(tab_to_mode(w, L"Delta X")); },
+           {kSide}}}},
+        // The spectral-window page (soft keys) and the classic layout's "Shift" and "Length".
+        {"AnalyserBands",
+         L"",
+         [](const std::filesystem::path& work) { demo_spectrum(work, true); },
+         kBoth,
+         {{"page after a run", demo_measured},
+          {"band page",
+           [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Spectral\nWindow")); },
+           {kSoft}},
+          {"band page left by ESC",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+               ASSERT_NE(test::wait_shown_key(w, L"START"), 0u);
+           },
+           {kSoft}},
+          {"single graph",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(test::press_shown(w, L"Graph\nMax/Min"));
+               ASSERT_TRUE(w.Settle());
+           },
+           {kSoft}},
+          {"single graph band page",
+           [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Spectral\nWindow")); },
+           {kSoft}},
+          {"shift mode",
+           [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(tab_to_mode(w, L"Shift")); },
+           {kSide}},
+          {"length mode",
+           [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(tab_to_mode(w, L"Length")); },
+           {kSide}}}},
         // A route's points measured from its list: the list stays while a point measures.
-        {"RoutePoints", L"route", route_measured_from_its_list, kBoth,
+        {"RoutePoints",
+         L"route",
+         route_measured_from_its_list,
+         kBoth,
          {{"points",
            [](ProgramWalker& w) {
                ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
@@ -435,16 +598,65 @@ std::vector<Walk> walks() {
            [](ProgramWalker& w) {
                ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "no run"));
                ASSERT_TRUE(w.Key(ui::VK_RETURN));  // P1, selected first
-               ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return busy(); }, "the point measuring"));
+               ASSERT_TRUE(
+                   w.WaitFor([](const ProgramView&) { return busy(); }, "the point measuring"));
                ASSERT_TRUE(w.Settle());
            },
            {},
            busy},
-          {"points after", [](ProgramWalker& w) {
-               ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "the point measured"));
+          {"points after",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(
+                   w.WaitFor([](const ProgramView&) { return !busy(); }, "the point measured"));
                ASSERT_TRUE(w.Settle());
            }}}},
     };
+}
+
+// The control page of the spectrum's delta cursor (see its rows).
+std::vector<Key> control_page_keys() {
+    return {pair_key(F2, L"Position", On::No),
+            pair_key(F3, L"Position", On::Yes),
+            pair_key(F4, L"Delta X", On::Yes),
+            pair_key(F5, L"Delta X", On::Yes),
+            pair_key(F6, L"Trend", On::No),
+            pair_key(F7, L"Trend", On::No),
+            pair_key(F8, L"Zoom Z", On::No),
+            pair_key(F9, L"Zoom Z", On::No),
+            pair_key(F10, L"Move Z", On::No),
+            pair_key(F11, L"Move Z", On::No),
+            on(ESC, nullptr),
+            on(ENTER, nullptr),
+            off(UP),
+            on(DOWN, nullptr),
+            on(LEFT, nullptr),
+            on(RIGHT, nullptr),
+            on(BACK, nullptr),
+            on(TAB, nullptr),
+            on(HOME, nullptr)};
+}
+
+// The band page of the spectrum's time view with a transient window (see its rows).
+std::vector<Key> band_page_keys() {
+    return {pair_key(F2, L"Shift1", On::Yes),
+            pair_key(F3, L"Shift1", On::Yes),
+            pair_key(F4, L"Length1", On::Yes),
+            pair_key(F5, L"Length1", On::Yes),
+            pair_key(F6, L"Shift2", On::No),
+            pair_key(F7, L"Shift2", On::No),
+            pair_key(F8, L"Length2", On::No),
+            pair_key(F9, L"Length2", On::No),
+            pair_key(F10, L"Shift12", On::Yes),
+            pair_key(F11, L"Shift12", On::Yes),
+            on(ESC, nullptr),
+            on(ENTER, nullptr),
+            off(UP),
+            on(DOWN, nullptr),
+            off(LEFT),
+            on(RIGHT, nullptr),
+            on(BACK, nullptr),
+            on(TAB, nullptr),
+            on(HOME, nullptr)};
 }
 
 std::vector<KeyRow> rows() {
@@ -455,20 +667,26 @@ std::vector<KeyRow> rows() {
                                          name != "Runup", name == "Analyser" || name == "Octave"))
             all.push_back(std::move(row));
     }
-    SidePage pointsPage;
+    SidePage idlePage;
+    SidePage measuredPage;
+    measuredPage.tab = measuredPage.left = measuredPage.right = true;
     const std::vector<KeyRow> more{
         // The run-up's trend list (its two prepared entries and the run's): the first row
         // selected, so that the arrows move through the entries; "Multi" marks them; "Trend"
         // opens the list's menu ("Del", "Export"); ENTER opens the entry, ESC (and HOME) closes
         // the list; "Meas" stays for the page under it. Its title is on the status bar.
-        {"Runup", "trend list", kSoft,
+        {"Runup",
+         "trend list",
+         kSoft,
          {off(F2, L"Properties"), on(F4, L"Multi\noff", Act::Toggles, L"Multi\non"),
           titled_menu(F5, L"Trend", L"Trend"), off(F6, L"Page\nUp"), off(F7, L"Page\nDown"),
           off(F9), on(F10, L"Meas"), on(F11, L"MENU"), on(ESC, nullptr),
           on(DOWN, nullptr, Act::Moves), on(UP, nullptr, Act::Moves), on(ENTER, nullptr),
           on(HOME, nullptr), rest_off()},
          kNoHints},
-        {"Runup", "trend list", kSide,
+        {"Runup",
+         "trend list",
+         kSide,
          {on(DOWN, nullptr, Act::Moves), on(UP, nullptr, Act::Moves), off(LEFT), off(RIGHT),
           on(ENTER, L"OK"), on(ESC, L"Cancel"), off(F10), off(TAB), off(F2),
           on(F3, L"Multi\noff", Act::Toggles, L"Multi\non"), on(F5, L"Trend", Act::Menu),
@@ -478,19 +696,20 @@ std::vector<KeyRow> rows() {
         {"Runup", "trend list menu", kSide, side_module_menu(L"Trend", false, L"Close\nProject"),
          kNoHints},
         {"Runup", "trend list closed", kSoft, soft_page(L"START", false, false, false)},
-        {"Runup", "trend list closed", kSide, side_page(pointsPage), page_hints(false, L"Select")},
+        {"Runup", "trend list closed", kSide, side_page(idlePage), page_hints(false, L"Select")},
 
         // The analyser playing a record: F2 "Record" leads to the strip's page (TAB too).
         {"AnalyserRecord", "page", kSoft, soft_page(L"Record", false, true, false)},
         // The strip's page: "Cursor" through the record (back off at its start), "Channel",
         // the speaker's volume (where the instrument has an output), "Mute"; F9 to F11
         // cleared; ESC and BACK lead back to the first page.
-        {"AnalyserRecord", "record page", kSoft,
+        {"AnalyserRecord",
+         "record page",
+         kSoft,
          {pair_key(F2, L"Cursor", On::No), pair_key(F3, L"Cursor", On::Yes),
-          pair_key(F4, L"Channel", On::Yes), pair_key(F5, L"Channel", On::Yes),
-          either(F6, nullptr), either(F7, nullptr), on(F8, L"Mute"), on(ESC, nullptr),
-          on(ENTER, nullptr), off(UP), on(DOWN, nullptr), on(BACK, nullptr), on(TAB, nullptr),
-          on(HOME, nullptr), rest_off()}},
+          pair_key(F4, L"Channel", On::Yes), pair_key(F5, L"Channel", On::Yes), either(F6, nullptr),
+          either(F7, nullptr), on(F8, L"Mute"), on(ESC, nullptr), on(ENTER, nullptr), off(UP),
+          on(DOWN, nullptr), on(BACK, nullptr), on(TAB, nullptr), on(HOME, nullptr), rest_off()}},
         {"AnalyserRecord", "record page left by ESC", kSoft,
          soft_page(L"Record", false, true, false)},
         // The classic layout opens the page with the strip selected: the arrows are the
@@ -502,16 +721,64 @@ std::vector<KeyRow> rows() {
         {"AnalyserRecord", "graphs by TAB", kSide, side_page({.tab = true}),
          page_hints(false, L"Select")},
 
+        // The spectrum's delta cursor: "Control" leads to the control page: "Position" moves
+        // the first graph down (not up), "Delta X" widens and narrows the cursor, "Trend"
+        // (no linked reading time), "Zoom Z" and "Move Z" (no third axis) off; ESC and BACK
+        // back to the first page. The classic layout's TAB reaches its "Delta X" mode: UP and
+        // DOWN narrow and widen.
+        {"AnalyserControl", "page after a run", kSoft,
+         replaced(soft_page(L"START", true, true, false), {on(F4, L"Control")})},
+        {"AnalyserControl", "page after a run", kSide, side_page(measuredPage),
+         page_hints(true, L"Select")},
+        {"AnalyserControl", "control page", kSoft, control_page_keys()},
+        {"AnalyserControl", "control page left by ESC", kSoft,
+         replaced(soft_page(L"START", true, true, false), {on(F4, L"Control")})},
+        // The enlarged spectrum: the same keys and pages.
+        {"AnalyserControl", "single graph", kSoft,
+         replaced(soft_page(L"START", true, true, false), {on(F4, L"Control")})},
+        {"AnalyserControl", "single graph control page", kSoft, control_page_keys()},
+        {"AnalyserControl", "delta mode", kSide,
+         side_page({.mode = L"Delta X", .tab = true, .up = true, .left = true, .right = true}),
+         page_hints(true, L"Delta X")},
+        // The spectrum's time view with a transient window: "Spectral\nWindow" leads to the
+        // band page: "Shift1", "Length1" and "Shift12" (both bands: the one there is) on,
+        // "Shift2" and "Length2" off for the one channel. The cursor stands at the start of the
+        // time signal (LEFT off). In the classic layout TAB reaches "Shift" and "Length".
+        {"AnalyserBands", "page after a run", kSoft,
+         replaced(soft_page(L"START", true, true, false),
+                  {on(F5, L"Spectral\nWindow"), off(LEFT)})},
+        {"AnalyserBands", "page after a run", kSide, side_page({.tab = true, .right = true}),
+         page_hints(true, L"Select")},
+        {"AnalyserBands", "band page", kSoft, band_page_keys()},
+        {"AnalyserBands", "band page left by ESC", kSoft,
+         replaced(soft_page(L"START", true, true, false),
+                  {on(F5, L"Spectral\nWindow"), off(LEFT)})},
+        {"AnalyserBands", "single graph", kSoft,
+         replaced(soft_page(L"START", true, true, false),
+                  {on(F5, L"Spectral\nWindow"), off(LEFT)})},
+        {"AnalyserBands", "single graph band page", kSoft, band_page_keys()},
+        {"AnalyserBands", "shift mode", kSide,
+         side_page({.mode = L"Shift", .tab = true, .up = true, .right = true}),
+         page_hints(true, L"Shift")},
+        {"AnalyserBands", "length mode", kSide,
+         side_page({.mode = L"Length", .tab = true, .up = true, .right = true}),
+         page_hints(true, L"Length")},
+
         // A route's point list (machine M1): its first key "START" measures the selected
         // point, as ENTER does; "Find" and "Multi" for its two points, "Point" opens its menu,
         // the page keys; LEFT goes up a level, RIGHT into the point. The classic layout has
         // "START" on ENTER and "Back" on ESC (below the route's top item).
-        {"RoutePoints", "points", kSoft,
-         {on(F2, L"START"), on(F3, L"Find"), on(F4, L"Multi\noff"), titled_menu(F5, L"Point", L"Point"),
-          on(F6, L"Page\nUp"), on(F7, L"Page\nDown"), off(F9), off(F10, L"Meas"), on(F11, L"MENU"),
-          on(ESC, nullptr), on(UP, nullptr), on(DOWN, nullptr), on(LEFT, nullptr),
-          on(RIGHT, nullptr), on(ENTER, nullptr), on(HOME, nullptr), rest_off()}},
-        {"RoutePoints", "points", kSide,
+        {"RoutePoints",
+         "points",
+         kSoft,
+         {on(F2, L"START"), on(F3, L"Find"), on(F4, L"Multi\noff"),
+          titled_menu(F5, L"Point", L"Point"), on(F6, L"Page\nUp"), on(F7, L"Page\nDown"), off(F9),
+          off(F10, L"Meas"), on(F11, L"MENU"), on(ESC, nullptr), on(UP, nullptr), on(DOWN, nullptr),
+          on(LEFT, nullptr), on(RIGHT, nullptr), on(ENTER, nullptr), on(HOME, nullptr),
+          rest_off()}},
+        {"RoutePoints",
+         "points",
+         kSide,
          {on(F2, L"Find"), on(F3, L"Multi\noff"), on(F5, L"Point", Act::Menu), on(F6, L"Sensors"),
           off(F7), on(F8, L"Global"), on(F9, L"Close\nProject"), on(F10, L"Page\nUp"),
           on(TAB, L"Page\nDown"), on(ESC, L"Back"), on(UP, nullptr), on(DOWN, nullptr),
@@ -519,7 +786,10 @@ std::vector<KeyRow> rows() {
          kNoHints},
         // While a point measures from the list: its stop (F2, the classic ESC), a trigger key
         // while a device waits for one, everything else off.
-        {"RoutePoints", "point measuring", kSoft, {on(F2, L"STOP"), on(ESC, nullptr), off(ENTER), rest_off()}},
+        {"RoutePoints",
+         "point measuring",
+         kSoft,
+         {on(F2, L"STOP"), on(ESC, nullptr), off(ENTER), rest_off()}},
         {"RoutePoints", "point measuring", kSide, {on(ESC, L"STOP"), off(ENTER), rest_off()}},
     };
     all.insert(all.end(), more.begin(), more.end());
