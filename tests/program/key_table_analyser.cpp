@@ -609,7 +609,9 @@ std::vector<Walk> walks() {
                ASSERT_TRUE(
                    w.WaitFor([](const ProgramView&) { return !busy(); }, "the point measured"));
                ASSERT_TRUE(w.Settle());
-           }}}},
+           }},
+          {"points menu",
+           [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Point")); }}}},
     };
 }
 
@@ -793,6 +795,11 @@ std::vector<KeyRow> rows() {
         {"RoutePoints", "point measuring", kSide, {on(ESC, L"STOP"), off(ENTER), rest_off()}},
     };
     all.insert(all.end(), more.begin(), more.end());
+    // The point list's menu: its title in the message bar; the list under it keeps F8 free.
+    all.push_back({"RoutePoints", "points menu", kSoft, soft_module_menu(false, true),
+                   Hints{L"Point"}});
+    all.push_back({"RoutePoints", "points menu", kSide,
+                   side_module_menu(L"Point", false, L"Close\nProject"), kNoHints});
     // The list again after the point was measured: its keys as before.
     for (const KeyRow& row : more)
         if (std::string(row.screen) == "RoutePoints" && std::string(row.state) == "points") {
