@@ -744,8 +744,9 @@ std::vector<KeyRow> rows() {
          page_hints(true, L"Delta X")},
         // The spectrum's time view with a transient window: "Spectral\nWindow" leads to the
         // band page: "Shift1", "Length1" and "Shift12" (both bands: the one there is) on,
-        // "Shift2" and "Length2" off for the one channel. The cursor stands at the start of the
-        // time signal (LEFT off). In the classic layout TAB reaches "Shift" and "Length".
+        // "Shift2" and "Length2" off for the one channel; ESC and BACK back to the first page.
+        // The cursor stands at the start of the time signal (LEFT off). In the classic layout
+        // TAB reaches "Shift" and "Length".
         {"AnalyserBands", "page after a run", kSoft,
          replaced(soft_page(L"START", true, true, false),
                   {on(F5, L"Spectral\nWindow"), off(LEFT)})},
@@ -796,8 +797,8 @@ std::vector<KeyRow> rows() {
     };
     all.insert(all.end(), more.begin(), more.end());
     // The point list's menu: its title in the message bar; the list under it keeps F8 free.
-    all.push_back({"RoutePoints", "points menu", kSoft, soft_module_menu(false, true),
-                   Hints{L"Point"}});
+    all.push_back(
+        {"RoutePoints", "points menu", kSoft, soft_module_menu(false, true), Hints{L"Point"}});
     all.push_back({"RoutePoints", "points menu", kSide,
                    side_module_menu(L"Point", false, L"Close\nProject"), kNoHints});
     // The list again after the point was measured: its keys as before.
