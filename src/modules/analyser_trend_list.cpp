@@ -101,10 +101,13 @@ void AnalyserTrendList::ShowTrendList() {
         if (selectedId < 0 && !shown.empty() && entries[i] == shown)
             selectedId = int(i);
     }
+    // With no entry shown (or the one shown no longer listed) the first row is selected:
+    // a list without a selected row leaves the arrows, the check marks and "Del" nothing to
+    // act on, while ENTER would still open the first entry.
     if (selectedId >= 0)
         list.SelectById(selectedId);
-    else
-        list.ClearSelection();
+    else if (list.Count() > 0)
+        list.SelectClamped(0);
     screen_.RefreshLayout();
     screen_.UpdateSoftKeys();
 }

@@ -102,9 +102,11 @@ const std::wstring& multi_caption(const MyListBox& list) {
     return list.IsMultiCheck() ? texts::Buttons().MultiOn : texts::Buttons().MultiOff;
 }
 
+// Through the label's stored text: a blank drawn over a kept text would keep the label from
+// showing that text again when the graph page sets it anew after a list or menu closes.
 void blank_hint_labels() {
     for (widgets::MyStaticDisplay& label : hint_labels())
-        label.SetWindowText(L"");
+        label.SetText(L"");
 }
 
 int button(uint32_t key) {

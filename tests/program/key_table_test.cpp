@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -448,20 +449,43 @@ INSTANTIATE_TEST_SUITE_P(KeyTable, ScreenKeys, ::testing::ValuesIn(walk_runs()),
                              return info.param.Name();
                          });
 
-// Every row is a state a walk reaches in the row's layout, its keys of that layout.
-TEST(KeyTableRows, EveryRowIsAStateAWalkReaches) {
+// Every row is a state a walk reaches in the row's layout, written once, and names each key
+// of its layout once (the keys it does not name, by rest_off): a key the row leaves out would
+// go unchecked.
+TEST(KeyTableRows, EveryRowIsAStateAWalkReachesAndNamesEveryKey) {
     std::set<std::string> reached;
     for (const WalkRun& run : walk_runs())
         for (const Step& step : run.walk->steps)
             if (in_layout(step, run.layout))
                 reached.insert(std::string(run.walk->screen) + "/" + step.state +
                                (run.layout == kSide ? "/side" : "/soft"));
+    std::set<std::string> seen;
     for (const KeyRow& row : written_rows()) {
         const std::string id = row_id(row);
         EXPECT_TRUE(reached.count(id)) << id << " is reached by no walk";
-        for (const Key& k : row.keys)
-            EXPECT_TRUE(k.key == REST || row.layout == kSoft || side_button_of(k.key) >= 0)
+        EXPECT_TRUE(seen.insert(id).second) << id << " is written twice";
+        std::map<int, int> named;
+        bool rest = false;
+        for (const Key& k : row.keys) {
+            if (k.key == REST) {
+                EXPECT_FALSE(rest) << id << ": rest_off twice";
+                rest = true;
+                continue;
+            }
+            EXPECT_TRUE(row.layout == kSoft || side_button_of(k.key) >= 0)
                 << id << ": " << kKeyNames[k.key] << " has no side button";
+            ++named[k.key];
+        }
+        std::string twice;
+        std::string missing;
+        for (K key : layout_keys(row.layout)) {
+            if (named[key] > 1)
+                twice += std::string(" ") + kKeyNames[key];
+            if (named[key] == 0 && !rest)
+                missing += std::string(" ") + kKeyNames[key];
+        }
+        EXPECT_EQ(twice, "") << id << ": keys named twice";
+        EXPECT_EQ(missing, "") << id << ": keys the row leaves out (name them, or rest_off)";
     }
 }
 
