@@ -85,10 +85,9 @@ void open_balancing_job(ProgramWalker& w, const std::wstring& name) {
 }
 
 // The advanced balancer's project list (opened from the launcher, or the module the program
-// starts in), its menu, a new job open with its two menus, a run and the job measured, and
-// its trial run.
+// starts in), its menu, a new job open with its two menus, a run and the job measured, its
+// trial run and that run measured (with a trial weight that has too little effect).
 std::vector<Step> adv_balancer_steps(bool fromLauncher) {
-    const bool soft = fromLauncher;
     return {{"list",
              [fromLauncher](ProgramWalker& w) {
                  if (fromLauncher) {
@@ -121,11 +120,38 @@ std::vector<Step> adv_balancer_steps(bool fromLauncher) {
                  ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "the run's end"));
                  ASSERT_NO_FATAL_FAILURE(answer_end_boxes(w));
              }},
-            {"trial run", [soft](ProgramWalker& w) {
-                 (void)soft;
+            {"trial run", [](ProgramWalker& w) {
                  ASSERT_TRUE(w.Key(ui::VK_DOWN));
                  ASSERT_TRUE(w.Settle());
                  ASSERT_NO_FATAL_FAILURE(answer_end_boxes(w));
+             }},
+            {"trial measured",
+             [](ProgramWalker& w) {
+                 // The trial weight first (its mass, then its angle), then the run.
+                 ASSERT_TRUE(test::press_shown(w, L"Enter\nTrial Weight"));
+                 for (const wchar_t* value : {L"10", L"0"}) {
+                     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.dialog.empty(); },
+                                           "the trial weight's entry"));
+                     ASSERT_TRUE(w.Type(value));
+                     ASSERT_TRUE(w.Key(ui::VK_RETURN));
+                     ASSERT_TRUE(w.Settle());
+                 }
+                 for (int i = 0; i < 4 && !w.View().dialog.empty(); ++i)
+                     ASSERT_TRUE(w.Key(ui::VK_RETURN));
+                 ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); },
+                                       "the trial weight entered"));
+                 ASSERT_TRUE(w.Key(ui::VK_RETURN));
+                 ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "the trial run's end"));
+                 // The computation's box: the demo signal is the same with the trial weight
+                 // as without, so its effect is too low.
+                 ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));
+                 EXPECT_NE(w.View().dialogText.find(L"The effect of trial weight is low."),
+                           std::wstring::npos)
+                     << w.View().Describe();
+                 for (int i = 0; i < 4 && !w.View().dialog.empty(); ++i)
+                     ASSERT_TRUE(w.Key(ui::VK_RETURN));
+                 ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); },
+                                       "no box left"));
              }}};
 }
 
@@ -489,6 +515,11 @@ std::vector<KeyRow> adv_balancer_rows() {
         {"AdvancedBalancer", "measured", kSide, side_adv_job({.down = true}), kNoHints},
         {"AdvancedBalancer", "trial run", kSoft, soft_adv_job({.trial = true}), kNoHints},
         {"AdvancedBalancer", "trial run", kSide, side_adv_job({.trial = true}), kNoHints},
+        // The trial run measured with a weight of too little effect: the job holds an error,
+        // so DOWN stays off (no result view to go on to); the trial weight can be entered
+        // again and the run repeated.
+        {"AdvancedBalancer", "trial measured", kSoft, soft_adv_job({.trial = true}), kNoHints},
+        {"AdvancedBalancer", "trial measured", kSide, side_adv_job({.trial = true}), kNoHints},
     };
 }
 
