@@ -14,7 +14,9 @@
 namespace key_table {
 namespace {
 
-void new_adv_balancer_project(ProgramWalker& w) {
+// A new job of the advanced balancer through its list's menu, its settings dialogs left as
+// they are; then its start key (START, or "Record" beside a record strip) shown.
+void new_adv_balancer_project(ProgramWalker& w, const std::wstring& start = L"START") {
     ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Project"));
     ASSERT_TRUE(w.Key(ui::VK_RETURN));  // "New"
     ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
@@ -31,7 +33,7 @@ void new_adv_balancer_project(ProgramWalker& w) {
         ASSERT_TRUE(w.WaitForDialog("BalUnitsDialog"));
         ASSERT_TRUE(w.Key(ui::VK_F2));
     }
-    ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
+    ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, start));
 }
 
 // Three balancing jobs: "Job" of one plane, measured up to its first correction run;
@@ -290,6 +292,27 @@ std::vector<Walk> walks() {
                ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
                ASSERT_NO_FATAL_FAILURE(open_balancing_job(w, L"Sliding"));
            }}}},
+        // The advanced balancer with a record as the signal source: a new job beside the
+        // record strip, and the strip selected by "Record".
+        {"AdvancedBalancerRecord", L"advanced balancer", [](const std::filesystem::path& work) {
+             test::without_demo_disc(work);
+             with_a_record(work);
+         },
+         kBoth,
+         {{"idle",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(w.WaitForScreen("ScreenModulAdvBalancer"));
+               ASSERT_NO_FATAL_FAILURE(choose_tool(w, L"Signal Source", L"rec1"));
+               ASSERT_NO_FATAL_FAILURE(new_adv_balancer_project(w, L"Record"));
+           }},
+          {"record view", [](ProgramWalker& w) {
+               ASSERT_TRUE(test::press_shown(w, L"Record"));
+               ASSERT_TRUE(w.Settle());
+           }},
+          {"after record view", [](ProgramWalker& w) {
+               ASSERT_NO_FATAL_FAILURE(toggle_strip(w, false));
+               ASSERT_EQ(w.View().title, L"Balancer01") << w.View().Describe();
+           }}}},
         {"AdvancedBalancer", L"", {}, kSoftOnly, adv_balancer_steps(true)},
         // The side-button layout's launcher has no icon of the advanced balancer: there the
         // program starts in it.
@@ -443,10 +466,12 @@ struct AdvJob {
     bool busy = false;
     bool trial = false;
     bool down = false;
+    bool record = false;  // the record strip holds records: "Record" on F2 (F3) selects it
+    bool strip = false;   // the strip selected (classic layout): it takes the arrows
 };
 std::vector<Key> soft_adv_job(const AdvJob& j) {
     const bool idle = !j.busy;
-    std::vector<Key> keys{on(F2, idle ? L"START" : L"STOP"),
+    std::vector<Key> keys{on(F2, j.record ? L"Record" : idle ? L"START" : L"STOP"),
                           maybe(idle && j.trial, F3, L"Enter\nTrial Weight",
                                 j.trial ? Act::Dialog : Act::None),
                           maybe(idle, F4, L"Edit", Act::Dialog), off(F5, L"Shift\n(*)"),
@@ -466,10 +491,11 @@ std::vector<Key> side_adv_job(const AdvJob& j) {
         return {on(ESC, L"STOP"), rest_off()};
     return {maybe(j.trial, F10, L"Enter\nTrial Weight", j.trial ? Act::Dialog : Act::None),
             on(TAB, L"Edit", Act::Dialog), on(ESC, L"Close"), on(ENTER, L"START"),
-            maybe(j.trial, UP), maybe(j.down, DOWN),
+            maybe(j.trial || j.strip, UP), maybe(j.down || j.strip, DOWN), maybe(j.strip, RIGHT),
             on(F5, L"Balancer", Act::Menu, L"Balancing Report"), on(F6, L"Sensors", Act::Menu),
             on(F7, L"Balancer\nSettings", Act::Menu, L"Basic Settings"),
-            on(F8, L"Global", Act::Menu), on(F9, L"Close\nProject"), rest_off()};
+            on(F8, L"Global", Act::Menu), on(F9, L"Close\nProject"),
+            maybe(j.record, F3, L"Record"), rest_off()};
 }
 // A pop-up menu over the list or the job: its keys; the soft keys' F8 keeps the menu key
 // (the list's "Project", the job's "Balancer"), F10 the job's settings.
@@ -488,6 +514,25 @@ std::vector<KeyRow> adv_balancer_rows() {
     Key projectMenu = titled_menu(F8, L"Project", L"Project");
     projectMenu.what = L"New";
     return {
+        // Beside a record strip: "Record" selects it. There the soft keys are the strip's
+        // (cursor, channel, volume, mute), ESC and ENTER the module's, BACK the way back to
+        // the job's keys; the classic layout keeps the job's buttons, the strip takes the
+        // arrows with its hint lines, and "Record" (F3) gives them back.
+        {"AdvancedBalancerRecord", "idle", kSoft, soft_adv_job({.record = true}), kNoHints},
+        {"AdvancedBalancerRecord", "idle", kSide, side_adv_job({.record = true}), kNoHints},
+        {"AdvancedBalancerRecord", "record view", kSoft,
+         {pair_key(F2, L"Cursor", On::No), pair_key(F3, L"Cursor", On::Yes),
+          pair_key(F4, L"Channel", On::Yes), pair_key(F5, L"Channel", On::Yes),
+          pair_key(F6, nullptr, On::No), pair_key(F7, nullptr, On::No),
+          on(F8, L"Mute", Act::Toggles, L"Unmute"), on(ESC, nullptr), on(ENTER, nullptr),
+          on(BACK, nullptr), on(HOME, nullptr), rest_off()},
+         kNoHints},
+        {"AdvancedBalancerRecord", "record view", kSide,
+         side_adv_job({.record = true, .strip = true}), kStripHints},
+        {"AdvancedBalancerRecord", "after record view", kSoft, soft_adv_job({.record = true}),
+         kNoHints},
+        // The hint labels are hidden again (as drawn); the table reads the text they keep.
+        {"AdvancedBalancerRecord", "after record view", kSide, side_adv_job({.record = true})},
         {"AdvancedBalancer", "list", kSoft,
          {off(F2, L"Properties"), off(F3, L"Find"), off(F4, L"Multi\noff"), off(F5, L""),
           on(F6, L"Page\nUp"), on(F7, L"Page\nDown"), projectMenu, off(F9), off(F10, L""),
