@@ -239,6 +239,13 @@ std::vector<Walk> walks() {
                ASSERT_NO_FATAL_FAILURE(close_menu(w));
                ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Balancer\nSettings"));
            }},
+          // The classic layout's sensors menu (the soft keys have no key for it).
+          {"sensors menu",
+           [](ProgramWalker& w) {
+               ASSERT_NO_FATAL_FAILURE(close_menu(w));
+               ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Sensors"));
+           },
+           {kSide}},
           {"busy",
            [](ProgramWalker& w) {
                ASSERT_NO_FATAL_FAILURE(close_menu(w));
@@ -253,11 +260,14 @@ std::vector<Walk> walks() {
         // (with its menu) to its correction run; two planes, each plane's view; sliding
         // blocks.
         {"BalancerJob", L"", balancing_jobs, kBoth,
-         {{"initial run",
+         {{"job list",
            [](ProgramWalker& w) {
                ASSERT_NO_FATAL_FAILURE(open_module(w, 4, "ScreenModulBalancer"));
-               ASSERT_NO_FATAL_FAILURE(open_balancing_job(w, L"Job"));
+               ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 3; },
+                                     "the jobs"));
            }},
+          {"initial run",
+           [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_balancing_job(w, L"Job")); }},
           {"trial run",
            [](ProgramWalker& w) {
                ASSERT_TRUE(w.Key(ui::VK_DOWN));
@@ -568,25 +578,37 @@ std::vector<KeyRow> adv_balancer_rows() {
     };
 }
 
-std::vector<KeyRow> rows() {
+// The balancer's project list: the list's keys ("Properties" and the page keys off, "Multi"
+// on with more than one job, its menu "Project" on F5 with the list's title in the status
+// bar), F8 the list's (empty), the settings key off without a project, ESC ("Main\nScreen")
+// leaves the module.
+std::vector<Key> soft_project_list(bool jobs) {
     Key projectMenu = titled_menu(F5, L"Project", L"Project");
     projectMenu.what = L"New";
+    return {off(F2, L"Properties"), off(F3, L""),
+            jobs ? on(F4, L"Multi\noff", Act::Toggles, L"Multi\non") : off(F4, L"Multi\noff"),
+            projectMenu, off(F6, L"Page\nUp"), off(F7, L"Page\nDown"), off(F8, L""), off(F9),
+            off(F10, L"Balancer\nSettings"), on(F11, L"MENU", Act::Dialog), on(ESC, nullptr),
+            on(HOME, nullptr), maybe(jobs, UP), maybe(jobs, DOWN), maybe(jobs, ENTER),
+            rest_off()};
+}
+std::vector<Key> side_project_list(bool jobs) {
+    return {on(ESC, L"Main\nScreen"), on(F5, L"Project", Act::Menu, L"New"),
+            on(F6, L"Sensors", Act::Menu), on(F8, L"Global", Act::Menu),
+            on(F9, L"Main\nScreen"),
+            jobs ? on(F3, L"Multi\noff", Act::Toggles, L"Multi\non") : off(F3),
+            maybe(jobs, UP), maybe(jobs, DOWN), jobs ? on(ENTER, L"OK") : off(ENTER),
+            rest_off()};
+}
+
+std::vector<KeyRow> rows() {
     std::vector<KeyRow> all{
-        // The balancer's project list (no project yet): the list's keys ("Properties", page
-        // keys and "Multi" off, its menu "Project" on F5 with the list's title in the status
-        // bar), F8 the list's (empty), the settings key off without a project; in the classic
-        // layout ESC "Main\nScreen" leaves the module.
-        {"Balancer", "list", kSoft,
-         {off(F2, L"Properties"), off(F3, L""), off(F4, L"Multi\noff"), projectMenu,
-          off(F6, L"Page\nUp"), off(F7, L"Page\nDown"), off(F8, L""), off(F9),
-          off(F10, L"Balancer\nSettings"), on(F11, L"MENU", Act::Dialog), on(ESC, nullptr),
-          on(HOME, nullptr), rest_off()},
-         kNoHints},
-        {"Balancer", "list", kSide,
-         {on(ESC, L"Main\nScreen"), on(F5, L"Project", Act::Menu, L"New"),
-          on(F6, L"Sensors", Act::Menu), on(F8, L"Global", Act::Menu), on(F9, L"Main\nScreen"),
-          rest_off()},
-         kNoHints},
+        // The balancer's project list, empty at first.
+        {"Balancer", "list", kSoft, soft_project_list(false), kNoHints},
+        {"Balancer", "list", kSide, side_project_list(false), kNoHints},
+        // The list holding jobs: ENTER opens the selected one, the arrows move, "Multi" marks.
+        {"BalancerJob", "job list", kSoft, soft_project_list(true), kNoHints},
+        {"BalancerJob", "job list", kSide, side_project_list(true), kNoHints},
         // The list's menu: the menu's keys, its title "Project" in the message bar.
         {"Balancer", "list menu", kSoft,
          {on(ENTER, nullptr), on(UP, nullptr), on(DOWN, nullptr), on(ESC, nullptr),
@@ -605,6 +627,7 @@ std::vector<KeyRow> rows() {
         {"Balancer", "menu", kSide, side_project_menu(), kNoHints},
         {"Balancer", "settings menu", kSoft, soft_project_menu(), Hints{L"Balancer Settings"}},
         {"Balancer", "settings menu", kSide, side_project_menu(), kNoHints},
+        {"Balancer", "sensors menu", kSide, side_project_menu(), kNoHints},
         {"Balancer", "busy", kSoft, soft_busy(false), kNoHints},
         {"Balancer", "busy", kSide, side_busy(false), kNoHints},
         // The initial run measured: DOWN leads on to the trial run.
