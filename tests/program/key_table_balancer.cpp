@@ -154,6 +154,38 @@ std::vector<Step> adv_balancer_steps(bool fromLauncher) {
                      ASSERT_TRUE(w.Key(ui::VK_RETURN));
                  ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); },
                                        "no box left"));
+             }},
+            // The trial run's reading typed in by Edit (amplitude, then phase), far from the
+            // initial run's: the computation gives a correction, and DOWN shows it.
+            {"trial typed",
+             [](ProgramWalker& w) {
+                 ASSERT_TRUE(test::press_shown(w, L"Edit"));
+                 for (const wchar_t* value : {L"20", L"90"}) {
+                     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.dialog.empty(); },
+                                           "the reading's entry"));
+                     ASSERT_TRUE(w.Type(value));
+                     ASSERT_TRUE(w.Key(ui::VK_RETURN));
+                     ASSERT_TRUE(w.Settle());
+                 }
+                 for (int i = 0; i < 4 && !w.View().dialog.empty(); ++i)
+                     ASSERT_TRUE(w.Key(ui::VK_RETURN));
+                 ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); },
+                                       "the reading entered"));
+             }},
+            // The trial-weight advice ("Remove trial weight!") answered by its OK.
+            {"result view", [](ProgramWalker& w) {
+                 ASSERT_TRUE(w.Key(ui::VK_DOWN));
+                 ASSERT_TRUE(w.Settle());
+                 for (int i = 0; i < 4 && !w.View().dialog.empty(); ++i) {
+                     ASSERT_TRUE(w.Key(ui::VK_RETURN));
+                     ASSERT_TRUE(w.Settle());
+                 }
+                 ASSERT_TRUE(w.WaitFor(
+                     [](const ProgramView& v) {
+                         return v.dialog.empty() &&
+                                v.StatusHas(L"Mass and position of correction weight");
+                     },
+                     "the result view"));
              }}};
 }
 
@@ -478,15 +510,18 @@ struct AdvJob {
     bool down = false;
     bool record = false;  // the record strip holds records: "Record" on F2 (F3) selects it
     bool strip = false;   // the strip selected (classic layout): it takes the arrows
+    bool result = false;  // the result view of a run that yields correction weights
 };
 std::vector<Key> soft_adv_job(const AdvJob& j) {
     const bool idle = !j.busy;
-    std::vector<Key> keys{on(F2, j.record ? L"Record" : idle ? L"START" : L"STOP"),
-                          maybe(idle && j.trial, F3, L"Enter\nTrial Weight",
-                                j.trial ? Act::Dialog : Act::None),
-                          maybe(idle, F4, L"Edit", Act::Dialog), off(F5, L"Shift\n(*)"),
-                          off(F9), on(ESC, nullptr), on(ENTER, nullptr), maybe(idle, UP),
-                          maybe(j.down, DOWN), maybe(idle, HOME)};
+    // The run's values can be entered and a start is offered only on its measurement view.
+    const bool editable = idle && !j.result;
+    std::vector<Key> keys{
+        j.result ? off(F2, L"") : on(F2, j.record ? L"Record" : idle ? L"START" : L"STOP"),
+        maybe(editable && j.trial, F3, L"Enter\nTrial Weight", j.trial ? Act::Dialog : Act::None),
+        maybe(editable, F4, L"Edit", Act::Dialog), off(F5, L"Shift\n(*)"), off(F9),
+        on(ESC, nullptr), maybe(!j.result, ENTER), maybe(editable, UP), maybe(j.down, DOWN),
+        maybe(idle, HOME)};
     if (idle)
         keys = join(keys, {on(F8, L"Balancer", Act::Menu, L"Balancing Report"),
                            on(F10, L"Balancer\nSettings", Act::Menu, L"Basic Settings"),
@@ -499,9 +534,13 @@ std::vector<Key> soft_adv_job(const AdvJob& j) {
 std::vector<Key> side_adv_job(const AdvJob& j) {
     if (j.busy)
         return {on(ESC, L"STOP"), rest_off()};
-    return {maybe(j.trial, F10, L"Enter\nTrial Weight", j.trial ? Act::Dialog : Act::None),
-            on(TAB, L"Edit", Act::Dialog), on(ESC, L"Close"), on(ENTER, L"START"),
-            maybe(j.trial || j.strip, UP), maybe(j.down || j.strip, DOWN), maybe(j.strip, RIGHT),
+    const bool editable = !j.result;
+    return {maybe(editable && j.trial, F10, L"Enter\nTrial Weight",
+                  j.trial ? Act::Dialog : Act::None),
+            maybe(editable, TAB, L"Edit", Act::Dialog), on(ESC, L"Close"),
+            maybe(editable, ENTER, L"START"),
+            maybe(j.trial || j.strip || j.result, UP), maybe(j.down || j.strip, DOWN),
+            maybe(j.strip, RIGHT),
             on(F5, L"Balancer", Act::Menu, L"Balancing Report"), on(F6, L"Sensors", Act::Menu),
             on(F7, L"Balancer\nSettings", Act::Menu, L"Basic Settings"),
             on(F8, L"Global", Act::Menu), on(F9, L"Close\nProject"),
@@ -575,6 +614,17 @@ std::vector<KeyRow> adv_balancer_rows() {
         // again and the run repeated.
         {"AdvancedBalancer", "trial measured", kSoft, soft_adv_job({.trial = true}), kNoHints},
         {"AdvancedBalancer", "trial measured", kSide, side_adv_job({.trial = true}), kNoHints},
+        // The trial run's reading typed in: the run is complete, DOWN leads to its result.
+        {"AdvancedBalancer", "trial typed", kSoft, soft_adv_job({.trial = true, .down = true}),
+         kNoHints},
+        {"AdvancedBalancer", "trial typed", kSide, side_adv_job({.trial = true, .down = true}),
+         kNoHints},
+        // The result view: nothing to enter or start; the soft UP is off there, while the
+        // classic UP stays on (from the second run on); DOWN leads on to the next run.
+        {"AdvancedBalancer", "result view", kSoft, soft_adv_job({.down = true, .result = true}),
+         kNoHints},
+        {"AdvancedBalancer", "result view", kSide, side_adv_job({.down = true, .result = true}),
+         kNoHints},
     };
 }
 
