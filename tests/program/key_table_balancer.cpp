@@ -1,4 +1,5 @@
-// The balancer, its jobs and record view, and the advanced balancer: the key table's walks and rows.
+// The balancer, its jobs and record view, and the advanced balancer with its record view: the
+// key table's walks and rows.
 
 #include "program/key_table.h"
 
@@ -6,8 +7,10 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "balancing/balancing_jobs.h"
+#include "shell/screen_modul.h"
 #include "support/test_support.h"
 #include "widgets/soft_key_manager.h"
 
@@ -37,8 +40,8 @@ void new_adv_balancer_project(ProgramWalker& w, const std::wstring& start = L"ST
 }
 
 // Three balancing jobs: "Job" of one plane, measured up to its first correction run;
-// "Planes", two planes on one channel measured up to theirs; and "Sliding", one plane whose correction
-// weights are sliding blocks, with its initial run.
+// "Planes", two planes on one channel measured up to theirs; and "Sliding", one plane whose
+// correction weights are sliding blocks, with its initial run.
 void balancing_jobs(const std::filesystem::path& work) {
     test::without_demo_disc(work);
     const std::filesystem::path folder = work / "data" / "KT7balancer";
@@ -88,7 +91,8 @@ void open_balancing_job(ProgramWalker& w, const std::wstring& name) {
 
 // The advanced balancer's project list (opened from the launcher, or the module the program
 // starts in), its menu, a new job open with its two menus, a run and the job measured, its
-// trial run and that run measured (with a trial weight that has too little effect).
+// trial run, that run measured (with a trial weight of too little effect) and its reading
+// typed in, and the result view.
 std::vector<Step> adv_balancer_steps(bool fromLauncher) {
     return {{"list",
              [fromLauncher](ProgramWalker& w) {
@@ -218,6 +222,16 @@ void toggle_strip(ProgramWalker& w, bool select) {
     ASSERT_TRUE(w.Settle());
 }
 
+// Whether the module's record strip holds the keys (UI thread read).
+bool strip_selected(ProgramWalker& w) {
+    bool selected = false;
+    w.OnUi([&selected] {
+        if (auto* module = dynamic_cast<ScreenModul*>(ProgramWalker::TopScreen()))
+            selected = module->IsLayerSelected();
+    });
+    return selected;
+}
+
 std::vector<Walk> walks() {
     return {
         // The balancer with a record as the signal source: a new project, its record strip
@@ -243,10 +257,14 @@ std::vector<Walk> walks() {
            [] { return busy(); }},
           {"busy",
            [](ProgramWalker& w) {
+               // Reached again after the run ended: a new run, from wherever the keys are.
                if (!busy()) {
                    ASSERT_NO_FATAL_FAILURE(start_balancing(w));
                }
-               ASSERT_NO_FATAL_FAILURE(toggle_strip(w, false));
+               if (strip_selected(w)) {
+                   ASSERT_NO_FATAL_FAILURE(toggle_strip(w, false));
+               }
+               ASSERT_FALSE(strip_selected(w)) << w.View().Describe();
            },
            {},
            [] { return busy(); }},
