@@ -37,6 +37,7 @@
 #include "texts/module_texts.h"
 #include "tools/disc_tasks.h"
 #include "tools/flash_exchange.h"
+#include "widgets/btn_bar.h"
 #include "widgets/dlg_image.h"
 #include "widgets/list_box.h"
 #include "widgets/msg_dlg.h"
@@ -293,10 +294,10 @@ void ScreenModulBalancer::FillKeys(ScreenKeys& k) {
     // The classic settings button is the project's: without one it has no caption.
     if (idle)
         k.Side(ui::vk_f(7), open ? m.BalancerSettings : std::wstring(), open);
-    // F8 opens the module's menu while no list offers its own key there; over a pop-up it
-    // stays, off.
-    if (popup || !listShown)
-        k.Soft(6, texts::Moduls().Balancer, !popup && window && idle, &f5Action);
+    // F8 opens the module's menu only while no list or pop-up is open: over the module's
+    // own menu it is cleared (the frame keys do that), over a list it is the list's.
+    if (!popup && !listShown)
+        k.Soft(6, texts::Moduls().Balancer, window && idle, &f5Action);
     if (popup) {
         k.SideStep([this] { SetListButtons(); });
         return;
@@ -328,6 +329,13 @@ void ScreenModulBalancer::FillKeys(ScreenKeys& k) {
         return;
     }
 
+    // The hint lines belong to the selected strip: once "Record" gave the keys back they
+    // would name buttons they no longer describe, so they are blanked and hidden.
+    k.SideStep([] {
+        show_hint_line1(std::wstring());
+        show_hint_line2(std::wstring());
+        set_hint_labels_visible(false);
+    });
     const bool layer = GetLayer() != nullptr;
     const bool trial = values && IsTrialRun();
     const bool sliding = open && data_.Project().GetSetup().correctionWeightMode == 2;

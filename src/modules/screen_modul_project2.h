@@ -132,9 +132,12 @@ class ScreenModulProject2 : public ScreenModul {
     void SelectRow(const std::wstring& name);
     bool MenuRowEnabled(int id);
     void SelectStrip();
+    // BACK of the strip's soft keys: the keys go back to the project window.
+    void LeaveStrip();
     // The module's bottom keys: the window's menus, or the module's without a window.
     ModuleFrameKeys MenuFrame();
 
     std::unique_ptr<Project2Wnd> projectWnd_;
     FtionVoid<ScreenModulProject2> selectStripAction_{this, &ScreenModulProject2::SelectStrip};
+    FtionVoid<ScreenModulProject2> leaveStripAction_{this, &ScreenModulProject2::LeaveStrip};
 };

@@ -130,6 +130,12 @@ void ScreenModulProject2::SelectStrip() {
         strip->SetSelected(true, true);
 }
 
+void ScreenModulProject2::LeaveStrip() {
+    activePart = 0;
+    if (LayerWndRecPreview* strip = GetLayer())
+        strip->SetSelected(false, true);
+}
+
 RecordPreviewKeys* ScreenModulProject2::GetLayerWindow() {
     if (UsesRecordPreview())
         return GetLayer();
@@ -284,11 +290,15 @@ void ScreenModulProject2::FillKeys(ScreenKeys& k) {
     const bool busy = IsBusy();
     LayerWndRecPreview* strip = GetLayer();
     if (activePart == 1 && strip != nullptr) {
-        // The strip holds the soft keys; the window's and the module's wait for its BACK.
+        // The strip holds the soft keys; the window's and the module's wait for its BACK
+        // (ESC would close the project: without BACK the window's keys could not be had
+        // back).
         AddFrameKeys(k, MenuFrame().SideButtonsOnly());
         k.Soft(kEsc, L"", true, &escAction);
         k.Soft(kEnter, L"", true, &enterAction);
-        k.SoftStep([this, strip] { SetRecordPreviewSoftKeys(strip); });
+        // The strip's page of the graph keys: the arrows, which no graph takes here, off.
+        k.SoftStep([this, strip] { SetGraphSoftKeys(nullptr, strip, 1, false, false); });
+        k.Soft(soft_keys::kBack, L"", true, &leaveStripAction_);
     } else if (activePart != 0 || SoftKeyPage() != 0) {
         // The module's own soft keys belong to the first page: on the others the window's
         // key pairs use F2, F9 and F11 too.
