@@ -110,8 +110,62 @@ void record_as_source(const std::filesystem::path& work) {
     ASSERT_TRUE(platform::write_ini_string(L"SIGNAL SOURCE 0", L"name", L"rec1", cfg));
 }
 
+// The entry of the open menu dialog (the tools menu, the calculator's menu) selected by DOWN.
+void select_entry(ProgramWalker& w, const std::wstring& entry) {
+    ProgramView v = w.View();
+    for (size_t i = 0; i < 2 * v.menu.size() && v.menuSelected >= 0 &&
+                       v.menu[size_t(v.menuSelected)] != entry;
+         ++i) {
+        ASSERT_TRUE(w.Key(ui::VK_DOWN));
+        v = w.View();
+    }
+    ASSERT_TRUE(v.menuSelected >= 0 && v.menu[size_t(v.menuSelected)] == entry) << v.Describe();
+}
+
+// The calculator's pages: the menu's entry and the state's name.
+struct CalculatorPage {
+    const wchar_t* entry;
+    const char* state;
+    bool keypad;  // a keypad page: BACK deletes, ENTER computes
+};
+const CalculatorPage kCalculatorPages[] = {
+    {L"Standard Calculator", "standard", true},
+    {L"Scientific Calculator", "scientific", true},
+    {L"Units Converter", "units", false},
+    {L"Vibration Units Converter", "vibration units", false},
+    {L"Bearings Calculator", "bearings", false},
+    {L"Belt Frequency Calculator", "belt", false},
+    {L"Gearbox Calculator", "gearbox", false}};
+
+// The calculator's pages, each opened from its menu and closed by ESC back to it.
+std::vector<Step> calculator_steps() {
+    std::vector<Step> steps{
+        {"menu", [](ProgramWalker& w) {
+             ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
+             ASSERT_NO_FATAL_FAILURE(press(w, w.Layout() == kSide ? L"Global" : L"MENU"));
+             ASSERT_TRUE(w.WaitForDialog("widgets::MainMenuDialog"));
+             ASSERT_NO_FATAL_FAILURE(select_entry(w, L"Calculator"));
+             ASSERT_TRUE(w.Key(ui::VK_RETURN));
+             ASSERT_TRUE(w.WaitForDialog("CalculatorMenuDialog"));
+         }}};
+    for (const CalculatorPage& p : kCalculatorPages)
+        steps.push_back({p.state, [page = p.entry](ProgramWalker& w) {
+                             if (w.View().dialog == "CalculatorDialog") {
+                                 ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+                                 ASSERT_TRUE(w.WaitForDialog("CalculatorMenuDialog"));
+                             }
+                             ASSERT_NO_FATAL_FAILURE(select_entry(w, page));
+                             ASSERT_TRUE(w.Key(ui::VK_RETURN));
+                             ASSERT_TRUE(w.WaitForDialog("CalculatorDialog"));
+                             ASSERT_TRUE(w.Settle());
+                         }});
+    return steps;
+}
+
 std::vector<Walk> walks() {
     return {
+        // The calculator: a tool of the soft-key layout only.
+        {"Calculator", L"", {}, kSoftOnly, calculator_steps()},
         {"Launcher", L"", {}, kBoth,
          {{"idle", [](ProgramWalker& w) { ASSERT_TRUE(w.WaitForScreen("ScreenLauncher")); }},
           {"sensors menu",
@@ -553,6 +607,19 @@ std::vector<KeyRow> rows() {
         {"SelfTest", "second page measuring mode", kSide,
          self_test_side(mode_keys(kSide, {L"Cals", L"Meas"}), false, false, false)},
     };
+    // The calculator's menu: the arrows move among its two columns of pages, ENTER opens one,
+    // ESC and HOME leave; its pages take ESC, ENTER (the keypads compute, the other pages
+    // close) and HOME (back to the screen), the keypads BACK too (the last character). The
+    // message bar names the tool while it runs.
+    all.push_back({"Calculator", "menu", kSoft,
+                   {on(ESC, nullptr), on(UP, nullptr), on(DOWN, nullptr), on(LEFT, nullptr),
+                    on(RIGHT, nullptr), on(ENTER, nullptr), on(HOME, nullptr), rest_off()},
+                   std::vector<std::wstring>{L"Calculator"}});
+    for (const CalculatorPage& page : kCalculatorPages)
+        all.push_back({"Calculator", page.state, kSoft,
+                       {on(ESC, nullptr), on(ENTER, nullptr), on(HOME, nullptr),
+                        page.keypad ? on(BACK, nullptr) : off(BACK), rest_off()},
+                       std::vector<std::wstring>{L"Calculator"}});
     for (const char* state :
          {"third page", "third page calibration mode", "third page measuring mode"}) {
         all.push_back({"SelfTest", state, kSoft,
