@@ -9,6 +9,7 @@
 
 #include "modules/screen_modul_ultrasound.h"
 #include "platform/ini_file.h"
+#include "shell/meas_status_manager.h"
 #include "support/test_support.h"
 #include "widgets/btn_bar.h"
 #include "widgets/my_button.h"
@@ -110,6 +111,45 @@ void record_as_source(const std::filesystem::path& work) {
     ASSERT_TRUE(platform::write_ini_string(L"SIGNAL SOURCE 0", L"name", L"rec1", cfg));
 }
 
+// A measurement notice while listening (as a sensor fault shows one), then closed by its
+// "Continue": the run's keys again.
+std::vector<Step> notice_steps() {
+    return {{"notice",
+             [](ProgramWalker& w) {
+                 w.OnUi([] {
+                     if (MeasStatusManager* status = MeasStatusManager::Global())
+                         status->ShowNotice(L"Check the sensor");
+                 });
+                 ASSERT_NE(test::wait_shown_key(w, L"Continue"), 0u);
+                 // The side buttons' hint lines are blanked (their text kept for after).
+                 if (w.Layout() == kSide) {
+                     ASSERT_TRUE(w.Settle());
+                     std::vector<std::wstring> drawn;
+                     w.OnUi([&drawn] {
+                         for (widgets::MyStaticDisplay& label : hint_labels()) {
+                             const uint8_t shown = label.SetTextVisible(0);
+                             label.SetTextVisible(shown);
+                             if (shown != 0 && label.IsWindowVisible() &&
+                                 !label.GetStoredText().empty())
+                                 drawn.push_back(label.GetStoredText());
+                         }
+                     });
+                     EXPECT_TRUE(drawn.empty()) << "hint lines drawn under the notice";
+                 }
+             }},
+            {"notice closed", [](ProgramWalker& w) {
+                 ASSERT_NO_FATAL_FAILURE(press(w, L"Continue"));
+                 ASSERT_NE(test::wait_shown_key(w, L"STOP"), 0u);
+             }}};
+}
+
+// Inserts the notice's steps after the run's start (the second step).
+std::vector<Step> with_notice(std::vector<Step> steps) {
+    const std::vector<Step> notice = notice_steps();
+    steps.insert(steps.begin() + 2, notice.begin(), notice.end());
+    return steps;
+}
+
 // The entry of the open menu dialog (the tools menu, the calculator's menu) selected by DOWN.
 void select_entry(ProgramWalker& w, const std::wstring& entry) {
     ProgramView v = w.View();
@@ -172,11 +212,11 @@ std::vector<Walk> walks() {
            [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Sensors")); }}}},
         {"Stethoscope", L"stethoscope", {}, kBoth,
          [] {
-             std::vector<Step> steps = run_steps([](ProgramWalker& w) {
+             std::vector<Step> steps = with_notice(run_steps([](ProgramWalker& w) {
                  ASSERT_TRUE(w.WaitForScreen("ScreenModulStethoscope"));
                  ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
                  ASSERT_NO_FATAL_FAILURE(expect_channel_selected(w, 0));
-             });
+             }));
              // A channel key puts its channel on the (only) side.
              steps.push_back({"channel 3",
                               [](ProgramWalker& w) {
@@ -243,12 +283,12 @@ std::vector<Walk> walks() {
            }}}},
         {"Ultrasound", L"ultrasound", {}, kBoth,
          [] {
-             std::vector<Step> steps = run_steps([](ProgramWalker& w) {
+             std::vector<Step> steps = with_notice(run_steps([](ProgramWalker& w) {
                  ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));  // the sensor in use
                  ASSERT_TRUE(w.Key(ui::VK_RETURN));
                  ASSERT_TRUE(w.WaitForScreen("ScreenModulUltrasound"));
                  ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
-             });
+             }));
              // Stopped once a block came in: the time graph holds it, Auto Scale stays on.
              auto stop = steps.back().reach;
              steps.back().reach = [stop](ProgramWalker& w) {
@@ -345,6 +385,17 @@ std::vector<Walk> walks() {
 
 // --- Rows -------------------------------------------------------------------------------
 
+
+// A measurement notice's keys: soft keys F2 "Continue" (and ENTER) and F3 "Stop\nMeas" (and
+// ESC), every other key off; the side buttons ENTER "Continue" and ESC "Stop\nMeas" on one
+// page, the hint lines hidden.
+std::vector<Key> notice_soft() {
+    return {on(F2, L"Continue"), on(F3, L"Stop\nMeas"), on(ENTER, nullptr), on(ESC, nullptr),
+            rest_off()};
+}
+std::vector<Key> notice_side() {
+    return {on(ENTER, L"Continue"), on(ESC, L"Stop\nMeas"), rest_off()};
+}
 
 // The launcher's soft keys: F2 to F10 the user's shortcuts with their captions (the first
 // "Exit" and the eighth "Sensors" by default, "." for a shortcut without a function, which is
@@ -529,6 +580,13 @@ std::vector<KeyRow> rows() {
         {"Stethoscope", "idle", kSide, stethoscope_side(false, false), kVolumeHint},
         {"Stethoscope", "busy", kSoft, stethoscope_soft(true, false)},
         {"Stethoscope", "busy", kSide, stethoscope_side(true, false), kVolumeHint},
+        // A measurement notice takes the keys: "Continue" closes it, "Stop\nMeas" (and ESC)
+        // closes it and stops; closed, the run's keys return.
+        {"Stethoscope", "notice", kSoft, notice_soft()},
+        // (The hint lines under a notice are blanked, not hidden: the notice's step reads them.)
+        {"Stethoscope", "notice", kSide, notice_side()},
+        {"Stethoscope", "notice closed", kSoft, stethoscope_soft(true, false)},
+        {"Stethoscope", "notice closed", kSide, stethoscope_side(true, false), kVolumeHint},
         {"Stethoscope", "stopped", kSoft, stethoscope_soft(false, false)},
         {"Stethoscope", "stopped", kSide, stethoscope_side(false, false), kVolumeHint},
         {"Stethoscope", "channel 3", kSoft, stethoscope_soft(false, false)},
@@ -568,6 +626,10 @@ std::vector<KeyRow> rows() {
         {"Ultrasound", "idle", kSide, ultrasound_side(false), kVolumeHint},
         {"Ultrasound", "busy", kSoft, ultrasound_soft(true)},
         {"Ultrasound", "busy", kSide, ultrasound_side(true), kVolumeHint},
+        {"Ultrasound", "notice", kSoft, notice_soft()},
+        {"Ultrasound", "notice", kSide, notice_side()},
+        {"Ultrasound", "notice closed", kSoft, ultrasound_soft(true)},
+        {"Ultrasound", "notice closed", kSide, ultrasound_side(true), kVolumeHint},
         // After a run that took a block Auto Scale stays on.
         {"Ultrasound", "stopped", kSoft, ultrasound_soft(false, On::Yes)},
         {"Ultrasound", "stopped", kSide, ultrasound_side(false, On::Yes), kVolumeHint},
