@@ -209,7 +209,18 @@ std::vector<Walk> walks() {
         {"Launcher", L"", {}, kBoth,
          {{"idle", [](ProgramWalker& w) { ASSERT_TRUE(w.WaitForScreen("ScreenLauncher")); }},
           {"sensors menu",
-           [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Sensors")); }}}},
+           [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Sensors")); }},
+          // The tools: the soft keys' MENU opens the main menu, the side buttons' Global
+          // the pop-up list of the tools.
+          {"tools menu", [](ProgramWalker& w) {
+               ASSERT_NO_FATAL_FAILURE(close_menu(w));
+               if (w.Layout() == kSide) {
+                   ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Global"));
+               } else {
+                   ASSERT_NO_FATAL_FAILURE(press(w, L"MENU"));
+                   ASSERT_TRUE(w.WaitForDialog("widgets::MainMenuDialog"));
+               }
+           }}}},
         {"Stethoscope", L"stethoscope", {}, kBoth,
          [] {
              std::vector<Step> steps = with_notice(run_steps([](ProgramWalker& w) {
@@ -571,8 +582,19 @@ std::vector<KeyRow> rows() {
          {off(F2), off(F3), off(F4), off(F5), off(F6), off(F7), off(F8, L"."),
           on(F9, L"Sensors"), off(F10, L"."), on(F11, L"MENU"), on(ENTER, nullptr),
           on(ESC, nullptr), on(UP, nullptr), on(DOWN, nullptr), off(LEFT), off(RIGHT), off(BACK),
-          off(TAB), on(HOME, nullptr)}},
+          off(TAB), on(HOME, nullptr)},
+         // The message bar shows the menu's title while it is open.
+         std::vector<std::wstring>{L"Sensors"}},
         {"Launcher", "sensors menu", kSide,
+         join(side_menu(), {on(F5, L""), on(F6, L"Sensors"), off(F7), on(F8, L"Global"),
+                            on(F9, L"Exit")})},
+
+        // The main menu's keys (a menu dialog): the arrows among its entries, ENTER chooses,
+        // ESC and HOME leave.
+        {"Launcher", "tools menu", kSoft,
+         {on(ESC, nullptr), on(UP, nullptr), on(DOWN, nullptr), on(LEFT, nullptr),
+          on(RIGHT, nullptr), on(ENTER, nullptr), on(HOME, nullptr), rest_off()}},
+        {"Launcher", "tools menu", kSide,
          join(side_menu(), {on(F5, L""), on(F6, L"Sensors"), off(F7), on(F8, L"Global"),
                             on(F9, L"Exit")})},
 
