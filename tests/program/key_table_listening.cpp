@@ -103,6 +103,17 @@ bool holds_a_block() {
     return u != nullptr && u->HasTimeRecord();
 }
 
+// The end of a run that may have ended by itself: STOP while it goes on; the mode in force
+// stays selected.
+void end_run(ProgramWalker& w) {
+    if (busy() && w.View().KeyOf(L"STOP") != 0) {
+        ASSERT_NO_FATAL_FAILURE(stop_run(w));
+    }
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty() && !busy(); },
+                          "the run ended"));
+    ASSERT_NE(test::wait_shown_key(w, L"START"), 0u);
+}
+
 // The record "rec1" chosen as the signal source in an earlier session.
 void record_as_source(const std::filesystem::path& work) {
     with_a_record(work);
@@ -375,6 +386,9 @@ std::vector<Walk> walks() {
                ASSERT_NO_FATAL_FAILURE(press(w, L"Meas"));
                ASSERT_NO_FATAL_FAILURE(expect_page_keys_selected(w, {1}));
            }},
+          // A run in the measuring mode (no question before it): the mode keys are off.
+          {"second page measuring", start_run, {}, [] { return busy(); }},
+          {"second page measured", end_run},
           {"third page",
            [](ProgramWalker& w) {
                ASSERT_NO_FATAL_FAILURE(press(w, L"NEXT"));
@@ -390,7 +404,9 @@ std::vector<Walk> walks() {
            [](ProgramWalker& w) {
                ASSERT_NO_FATAL_FAILURE(press(w, L"Meas"));
                ASSERT_NO_FATAL_FAILURE(expect_page_keys_selected(w, {2}));
-           }}}},
+           }},
+          {"third page measuring", start_run, {}, [] { return busy(); }},
+          {"third page measured", end_run}}},
     };
 }
 
@@ -550,13 +566,15 @@ std::vector<Key> icp_keys(KeyLayout layout) {
 }
 
 // A calibration page's mode keys (the rest of the five blank).
-std::vector<Key> mode_keys(KeyLayout layout, const std::vector<const wchar_t*>& modes) {
+std::vector<Key> mode_keys(KeyLayout layout, const std::vector<const wchar_t*>& modes,
+                           bool running = false) {
     static const K soft[] = {F2, F3, F4, F5, F6};
     static const K side[] = {F10, TAB, ESC, F2, F3};
     std::vector<Key> keys;
     for (size_t i = 0; i < 5; ++i) {
         const K key = layout == kSoft ? soft[i] : side[i];
-        keys.push_back(i < modes.size() ? on(key, modes[i]) : off(key));
+        keys.push_back(i < modes.size() ? running ? off(key, modes[i]) : on(key, modes[i])
+                                        : off(key));
     }
     return keys;
 }
@@ -704,6 +722,19 @@ std::vector<KeyRow> rows() {
                        {on(ESC, nullptr), on(ENTER, nullptr), on(HOME, nullptr),
                         page.keypad ? on(BACK, nullptr) : off(BACK), rest_off()},
                        std::vector<std::wstring>{L"Calculator"}});
+    // While a calibration page measures its mode keys are off.
+    for (KeyLayout layout : {kSoft, kSide}) {
+        auto page = layout == kSoft ? self_test_soft : self_test_side;
+        all.push_back({"SelfTest", "second page measuring", layout,
+                       page(mode_keys(layout, {L"Cals", L"Meas"}, true), true, false, false)});
+        all.push_back({"SelfTest", "second page measured", layout,
+                       page(mode_keys(layout, {L"Cals", L"Meas"}), false, false, false)});
+        all.push_back({"SelfTest", "third page measuring", layout,
+                       page(mode_keys(layout, {L"Offs", L"Cals", L"Meas"}, true), true, false,
+                            true)});
+        all.push_back({"SelfTest", "third page measured", layout,
+                       page(mode_keys(layout, {L"Offs", L"Cals", L"Meas"}), false, false, true)});
+    }
     for (const char* state :
          {"third page", "third page calibration mode", "third page measuring mode"}) {
         all.push_back({"SelfTest", state, kSoft,
