@@ -103,8 +103,10 @@ const std::wstring& multi_caption(const MyListBox& list) {
 }
 
 void blank_hint_labels() {
+    // Through the label, so that the text it keeps is the one shown (a later hint of the
+    // same text is drawn again).
     for (widgets::MyStaticDisplay& label : hint_labels())
-        label.SetWindowText(L"");
+        label.SetText(L"");
 }
 
 int button(uint32_t key) {

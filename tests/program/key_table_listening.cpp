@@ -86,6 +86,18 @@ void expect_channel_selected(ProgramWalker& w, int channel) {
 
 // --- Steps ------------------------------------------------------------------------------
 
+// The side buttons' hint lines as drawn: the text each shown label's window holds.
+void expect_drawn_hints(ProgramWalker& w, const std::vector<std::wstring>& lines) {
+    ASSERT_TRUE(w.Settle());
+    std::vector<std::wstring> drawn;
+    w.OnUi([&drawn] {
+        for (widgets::MyStaticDisplay& label : hint_labels())
+            if (label.IsWindow() && label.IsWindowVisible() && !label.GetWindowText().empty())
+                drawn.push_back(label.GetWindowText());
+    });
+    EXPECT_TRUE(drawn == lines) << "the hint lines drawn differ from those shown";
+}
+
 void press(ProgramWalker& w, const std::wstring& caption) {
     ASSERT_TRUE(test::press_shown(w, caption)) << w.View().Describe();
     ASSERT_TRUE(w.Settle());
@@ -239,6 +251,23 @@ std::vector<Walk> walks() {
                  ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
                  ASSERT_NO_FATAL_FAILURE(expect_channel_selected(w, 0));
              }));
+             // The playback settings opened and closed: the volume is drawn again in the hint
+             // line of the side buttons.
+             steps.push_back({"settings closed",
+                              [](ProgramWalker& w) {
+                                  ASSERT_NO_FATAL_FAILURE(press(w, L"Playback\nSettings"));
+                                  ASSERT_TRUE(w.WaitFor(
+                                      [](const ProgramView& v) { return !v.dialog.empty(); },
+                                      "the settings"));
+                                  ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+                                  ASSERT_TRUE(w.WaitFor(
+                                      [](const ProgramView& v) { return v.dialog.empty(); },
+                                      "the settings closed"));
+                                  if (w.Layout() == kSide) {
+                                      ASSERT_NO_FATAL_FAILURE(
+                                          expect_drawn_hints(w, {L"Volume", L"50"}));
+                                  }
+                              }});
              // A channel key puts its channel on the (only) side.
              steps.push_back({"channel 3",
                               [](ProgramWalker& w) {
@@ -629,6 +658,8 @@ std::vector<KeyRow> rows() {
         {"Stethoscope", "notice closed", kSide, stethoscope_side(true, false), kVolumeHint},
         {"Stethoscope", "stopped", kSoft, stethoscope_soft(false, false)},
         {"Stethoscope", "stopped", kSide, stethoscope_side(false, false), kVolumeHint},
+        {"Stethoscope", "settings closed", kSoft, stethoscope_soft(false, false)},
+        {"Stethoscope", "settings closed", kSide, stethoscope_side(false, false), kVolumeHint},
         {"Stethoscope", "channel 3", kSoft, stethoscope_soft(false, false)},
         {"Stethoscope", "channel 3", kSide, stethoscope_side(false, false), kVolumeHint},
         // The volume page: the loudness pair on F6 and F7, the mute on F8, the rest of the
