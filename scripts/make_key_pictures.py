@@ -7,8 +7,9 @@ data/Bmp/keys gets the nine navigation pictures of the right-hand key column
 pairs on the left and bottom panels ("Arrow_LU" ... "Arrow_BR"; 16 x 16) and the pictures of
 the classic layout's side buttons ("up", "down", "left", "right" with the arrow in the
 middle; "start" and "stop" with their mark in the strip that the caption leaves free, at the
-screen-side edge: left for the right-hand column, right for the left-hand one; 86 x 86, the
-buttons' size at the reference resolution, stretched with them elsewhere): light symbols on
+screen-side edge: left for the right-hand column, right for the left-hand one; "empty-sel-l",
+the selected face, a frame along the edges; 86 x 86, the buttons' size at the reference
+resolution, stretched with them elsewhere): light symbols on
 the colour RGB(150, 123, 21), which the key buttons draw as transparent. The program looks
 for them in its picture directory when the skin has none. Run from the repository root;
 standard library only.
@@ -156,6 +157,18 @@ def strip_mark(shape, at_right):
     return pixels
 
 
+def selected_frame():
+    """A classic side button's selected face: a frame along its edges, the inside free for
+    its caption (also drawn at a soft key's size on the left panel)."""
+    pixels = blank(CLASSIC)
+    width = 4
+    for y in range(CLASSIC):
+        for x in range(CLASSIC):
+            if min(x, y, CLASSIC - 1 - x, CLASSIC - 1 - y) < width:
+                pixels[y][x] = INK
+    return pixels
+
+
 def main():
     target = os.path.join("data", "Bmp", "keys")
     os.makedirs(target, exist_ok=True)
@@ -177,6 +190,7 @@ def main():
         pictures[direction] = arrow_button(direction)
     pictures["start"] = strip_mark("triangle", at_right=False)  # ENTER, right-hand column
     pictures["stop"] = strip_mark("square", at_right=True)  # ESC, left-hand column (mirrored on the right)
+    pictures["empty-sel-l"] = selected_frame()  # the page key of the mode in force
     for name, pixels in pictures.items():
         write_bmp(os.path.join(target, name + ".bmp"), pixels)
 

@@ -28,10 +28,10 @@ bool soft_keys() {
 }
 
 void blank_hint_labels() {
-    for (widgets::MyStaticDisplay& label : hint_labels()) {
-        if (label.IsWindow())
-            label.SetWindowText(L"");
-    }
+    // Through the label, so that the text it keeps is the one shown: a later hint of the
+    // same text is then drawn again.
+    for (widgets::MyStaticDisplay& label : hint_labels())
+        label.SetText(L"");
 }
 
 std::wstring without_leading_blanks(const std::wstring& text) {

@@ -18,6 +18,7 @@
 #include "texts/menu_texts.h"
 #include "texts/module_texts.h"
 #include "texts/sound_texts.h"
+#include "widgets/my_button.h"
 #include "widgets/soft_key_manager.h"
 #include "widgets/status_bar.h"
 
@@ -268,13 +269,18 @@ void ScreenModulStethoscope::AddOwnKeys(ScreenKeys& k) {
     }
     // A language change renames the sides.
     k.SoftStep([this] { UpdateSideCaption(); });
-    // The channel keys put their channel on the current side. The button bar has no selected
-    // face: the channel of the current side is the one the info line names.
+    // The channel keys put their channel on the current side; on the side buttons the channel
+    // the current side plays shows the selected face.
     const uint32_t channels = channel_count();
+    const size_t side = size_t(currentSide) < sideChannels.size() ? size_t(currentSide) : 0;
+    const int playing = side < sideChannels.size() ? int(sideChannels[side]) : -1;
+    const KeyPicture* selected = shared_button_pictures().faceSelectedMirrored;
     for (size_t c = 0; c < kChannelKeys.size(); ++c) {
         const std::wstring text = channel_text(int(c));
         const bool present = c < channels;
         k.Key(int(c) + 1, kChannelKeys[c], text, present ? text : std::wstring(), present);
+        if (present && int(c) == playing)
+            k.Side(kChannelKeys[c], text, true).Picture(selected);
     }
     k.Soft(5, texts::Stethoscope().Volume, true, &page6Action);
 }

@@ -118,7 +118,7 @@ Screen::~Screen() {
 
 bool Screen::CreateScreen(ui::Window* parent) {
     for (widgets::MyStaticDisplay& label : hint_labels())
-        label.SetWindowText(L"");
+        label.SetText(L"");
     heldSteps_ = 1;
     keyRepeat_ = 0;
     if (soft_key_layout()) {

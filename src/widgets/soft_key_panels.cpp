@@ -26,6 +26,10 @@ constexpr std::array<size_t, 9> kNavigationPictureOfKey{
     4 /*butRight*/,     2 /*butDown*/, 0 /*butReturn*/,
     8 /*butBackspace*/, 7 /*butTab*/,  6 /*butHome*/};
 
+// The selected face among the skin's key pictures ("empty-sel-l").
+constexpr size_t kSelectedKeyPicture = 3;
+static_assert(Skin::kKeyPictureNames[kSelectedKeyPicture] == L"empty-sel-l");
+
 // Shows the manager's model on the panels' buttons and labels.
 class PanelView final : public SoftKeyView {
   public:
@@ -74,6 +78,11 @@ int first_stop(const std::vector<int32_t>& stops) {
 
 SoftKeyPanels* soft_key_panels() {
     return holder().panels.get();
+}
+
+const KeyPicture* soft_key_selected_face() {
+    SoftKeyPanels* panels = soft_key_panels();
+    return panels != nullptr ? &panels->selectedFace : nullptr;
 }
 
 void release_soft_key_panels() {
@@ -146,6 +155,8 @@ void build_soft_key_manager() {
     }
     for (size_t i = 0; i < 4; ++i)
         render(sp.pairPictures[i], skin().arrowPictures[i], key5);
+    // The skin's selected side-button face, at the size of a left key.
+    render(sp.selectedFace, skin().keyPictures[kSelectedKeyPicture], key5);
 
     // Bottom panel: F8 to F11.
     KeyboardPanel& bottom = sp.panels[KeyboardPanel::Bottom];

@@ -32,6 +32,8 @@ struct SoftKeyPanels {
     std::array<KeyPicture, 8> pairPictures;
     // The navigation backgrounds of keys 10-18, in key order.
     std::array<KeyPicture, 9> navigationPictures;
+    // The face of a key of the left panel that shows the choice in force (a page's mode).
+    KeyPicture selectedFace;
 };
 
 // Builds the panels on the main window (nothing without one) once the layout record, the
@@ -39,6 +41,8 @@ struct SoftKeyPanels {
 void build_soft_key_manager();
 // The panels built, or null.
 SoftKeyPanels* soft_key_panels();
+// The selected face of a left-panel key (F2-F7), or null without the panels.
+const KeyPicture* soft_key_selected_face();
 // Disconnects the manager and destroys the panels.
 void release_soft_key_panels();
 // The bottom panel's rectangle in the main window's client coordinates; empty when none.

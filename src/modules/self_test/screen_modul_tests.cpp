@@ -29,6 +29,7 @@
 #include "widgets/btn_bar.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/my_button.h"
+#include "widgets/soft_key_panels.h"
 #include "widgets/text_edit_dlg.h"
 
 namespace {
@@ -349,12 +350,13 @@ void ScreenModulTests::FillKeys(ScreenKeys& k) {
         p->SetSoftKeys(page);
     const SharedButtonPictures& pictures = shared_button_pictures();
     // The page's five keys: soft keys 0-4 and the side buttons F10, TAB, ESC, F2 and F3, where
-    // the mode in force is framed.
+    // the mode in force (an ICP supply that is on) shows the selected face in both layouts.
     const std::array<uint32_t, 5> pageButtons{ui::VK_F10, ui::VK_TAB, ui::VK_ESCAPE, ui::VK_F2,
                                               ui::vk_f(3)};
     for (size_t i = 0; i < pageButtons.size(); ++i) {
         const PageKey& key = page.soft[i];
-        k.Key(int(i), pageButtons[i], key.caption, key.enabled);
+        k.Key(int(i), pageButtons[i], key.caption, key.enabled)
+            .Picture(key.highlighted ? widgets::soft_key_selected_face() : nullptr);
         if (key.highlighted)
             k.Side(pageButtons[i], key.caption, key.enabled).Picture(pictures.faceSelectedMirrored);
     }
