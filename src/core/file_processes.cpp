@@ -3,6 +3,7 @@
 #include "core/data_tree_names.h"
 #include "core/drives.h"
 #include "core/filesystem.h"
+#include "core/log_sink.h"
 #include "core/paths.h"
 #include "core/safe_change.h"
 
@@ -54,6 +55,37 @@ StepResult copy_steps(const std::wstring& source, const std::wstring& target,
     if (is_directory(source))
         return copy_dir_steps(source, target, listener, err);
     return copy_file_steps(source, target, listener, err);
+}
+
+// Copies the directories and regular files of source into target (which exists); links,
+// devices and pipes are logged and left out.
+Ret copy_plain_tree(const std::wstring& source, const std::wstring& target,
+                    ILongProcessListener* listener) {
+    DirIterator it(source);
+    while (it.Next()) {
+        if (cancelled(listener))
+            return NoError;
+        const std::wstring to = path_join(target, it.GetName());
+        switch (it.GetFindData().type) {
+            case EntryType::Directory:
+                if (Ret r = ensure_dir(to); r != NoError)
+                    return r;
+                if (Ret r = copy_plain_tree(it.GetPath(), to, listener); r != NoError)
+                    return r;
+                break;
+            case EntryType::File:
+                if (Ret r = copy_file_counted(it.GetPath(), to, listener, nullptr, true);
+                    r != NoError)
+                    return r;
+                break;
+            case EntryType::Missing:
+                break;
+            default:
+                utils::log_line(L"Not imported (no plain file): " + it.GetPath());
+                break;
+        }
+    }
+    return it.Failed() ? Read : NoError;
 }
 
 uint64_t path_size(const std::wstring& path) {
@@ -211,12 +243,17 @@ Ret Importer::Run() {
         return Unknown;
     for (const FindData& e : entries_) {
         std::wstring s = path_join(sourceDir_, e.name);
-        std::wstring t = path_join(targetDir_, e.name);
+        std::wstring t = path_join(targetDir_, TargetName(e));
         if (!has_space_for(s, targetDir_))
             return NoSpace;
-        Ret r = copy_dir_steps(s, t, listener_, nullptr).code;
+        // The tree steps over the plain tree: the marker goes only after a complete copy.
+        Ret r = prepare_dir_safe(t, nullptr);
+        if (r == NoError)
+            r = copy_plain_tree(s, t, listener_);
         if (Cancelled())
             return NoError;
+        if (r == NoError)
+            r = remove_error_marker(t);
         if (r == NoError && !fileName_.empty()) {
             r = remove_marker_file(s, fileName_);
             if (r == NoError)
@@ -226,6 +263,10 @@ Ret Importer::Run() {
             return r;
     }
     return NoError;
+}
+
+std::wstring Importer::TargetName(const FindData& entry) const {
+    return entry.name;
 }
 
 // --- ImporterFiles --------------------------------------------------------------------

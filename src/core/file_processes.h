@@ -75,12 +75,19 @@ class Deleter : public LongProcess {
 
 // Copies each listed directory tree from the source to the target directory, then
 // deletes the named file (none when empty) from the source tree and from its copy.
-// 13 for an empty list.
+// 13 for an empty list. The source is a volume other programs write: only directories and
+// regular files are copied; a link, device or pipe is logged and left out, so the import
+// never reaches outside the source tree nor blocks on a pipe. The tree copy keeps no error
+// record.
 class Importer : public LongProcess {
   public:
     Importer(std::wstring source_dir, std::wstring target_dir, std::wstring file_name,
              std::vector<FindData> entries);
     Ret Run() override;
+
+  protected:
+    // The name of an entry's copy inside the target directory: the entry's own name.
+    virtual std::wstring TargetName(const FindData& entry) const;
 
   private:
     std::wstring sourceDir_, targetDir_, fileName_;

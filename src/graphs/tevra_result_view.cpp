@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/fault_severity.h"
 #include "core/unit.h"
 #include "core/unit_conversion.h"
 #include "storage/data_buffer_tevra_val.h"
@@ -98,18 +99,13 @@ std::array<double, 4> TevraResultView::GetDistribution() const {
     std::array<double, 4> shares{};
     if (!HasData())
         return shares;
-    const double u = Weight(kUnbalance);
-    const double m = Weight(kMisalignment);
-    const double l = Weight(kLooseness);
-    const double o = Weight(kOther);
-    const double sum = u + m + l + o;
-    // Without weights there are no shares (not NaN ones, which the pie would draw).
-    if (!(sum > 0.0) || !std::isfinite(sum))
-        return shares;
-    shares[0] = 100.0 * u / sum;
-    shares[1] = 100.0 * m / sum;
-    shares[2] = 100.0 * l / sum;
-    shares[3] = std::max(0.0, 100.0 - (shares[0] + shares[1] + shares[2]));
+    // The weights are the expert's four category values; the shares are theirs.
+    r6600::FaultSeverityValues values;
+    values.category1 = Weight(kUnbalance);
+    values.category2 = Weight(kMisalignment);
+    values.category3 = Weight(kLooseness);
+    values.category4 = Weight(kOther);
+    r6600::category_percentages(values, shares[0], shares[1], shares[2], shares[3]);
     return shares;
 }
 

@@ -34,8 +34,9 @@ class TevraResultView {
     // Machine, bearing, unbalance, looseness, misalignment, other: 0 for a level of 0, else
     // 1 + floor(level x 20 / 255), at most 20.
     std::array<int32_t, 6> GetBarCounts() const;
-    // Unbalance, misalignment, looseness and other in percent of the four weights; four
-    // zeros when their sum is not above 0 or is no finite number.
+    // Unbalance, misalignment, looseness and other in percent of the four weights, the
+    // category percentages of the expert's values (r6600::category_percentages): four zeros
+    // when their sum is 0 or no finite number.
     std::array<double, 4> GetDistribution() const;
     std::wstring IsoValueText() const;
     std::wstring IsoTitleText() const;

@@ -176,31 +176,32 @@ void AnalyserTrendList::ExportHistoryToDisc() {
 }
 
 bool AnalyserTrendList::OnTrendListEvent(int code, int controlId, int rowId) {
-    if (controlId == kTrendListId) {
-        // ENTER (1) and a double tap on a row (4) open the entry.
-        if (code == 1 || code == 4) {
-            const std::wstring name =
-                session_.Project().GetHistoryFolder(size_t(std::max(rowId, 0)));
-            screen_.CloseSecondList(true);
-            widgets::NotifyProgress loading;
-            loading.Begin(texts::Messages().Loading, false, true, 0, 100);
-            platform::clock().sleep_ms(500);
-            if (!name.empty()) {
-                std::vector<std::wstring> errors;
-                if (session_.Project().OpenHistory(name, errors)) {
-                    port_.ShowTrendPage();
-                } else {
-                    loading.End();
-                    widgets::show_message_lines(texts::Messages().Error, errors);
-                }
+    if (controlId != kTrendListId)
+        return false;
+    // ENTER (1) and a double tap on a row (4) open the entry; every event closes the list.
+    const bool open = code == 1 || code == 4;
+    const std::wstring name =
+        open ? session_.Project().GetHistoryFolder(size_t(std::max(rowId, 0))) : std::wstring();
+    screen_.CloseSecondList(true);
+    if (open) {
+        widgets::NotifyProgress loading;
+        loading.Begin(texts::Messages().Loading, false, true, 0, 100);
+        platform::clock().sleep_ms(500);
+        if (!name.empty()) {
+            std::vector<std::wstring> errors;
+            if (session_.Project().OpenHistory(name, errors)) {
+                port_.ShowTrendPage();
+            } else {
+                loading.End();
+                widgets::show_message_lines(texts::Messages().Error, errors);
             }
-            loading.EndAndFlushInput();
-        } else if (code == 2) {
-            screen_.CloseSecondList(true);
         }
-        screen_.UpdateSoftKeys();
-        screen_.UpdateInfoLine();
-        return true;
+        loading.EndAndFlushInput();
     }
-    return false;
+    // The rows are the list's only: every way that shows the list again reads the folders
+    // anew.
+    session_.Project().ClearHistoryFolders();
+    screen_.UpdateSoftKeys();
+    screen_.UpdateInfoLine();
+    return true;
 }

@@ -5,6 +5,7 @@
 #include "core/definitions.h"
 #include "core/sampling_tables.h"
 #include "params/data_type.h"
+#include "params/param_tables.h"
 #include "params/standard_ranges.h"
 
 namespace r6600 {
@@ -994,30 +995,22 @@ int32_t DataCellTypeParam::GetDecimationFactor() const {
 
 // --- Ranges offered and rate consistency ------------------------------------------------
 
+// The overall band and the spectrum ranges, and every list of lower frequencies, are the
+// parameters' own presets (params/param_tables.h); the other three lists are offered here only.
 namespace {
 
-constexpr float kOverallRangeChoices[] = {0.0f,    90000.0f, 25600.0f, 12800.0f, 6400.0f,
-                                          3200.0f, 1600.0f,  1000.0f,  800.0f,   400.0f,
-                                          200.0f,  100.0f,   50.0f,    25.0f};
 constexpr float kZoomRangeChoices[] = {12800.0f, 6400.0f, 3200.0f, 1600.0f, 800.0f,
                                        400.0f,   200.0f,  100.0f,  50.0f,   25.0f};
-constexpr float kSpectrumRangeChoices[] = {90000.0f, 25600.0f, 12800.0f, 6400.0f, 3200.0f, 1600.0f,
-                                           800.0f,   400.0f,   200.0f,   100.0f,  50.0f,   25.0f};
 constexpr float kEnvelopeRangeChoices[] = {90000.0f, 25600.0f, 16000.0f};
 constexpr float kOtherRangeChoices[] = {25600.0f, 12800.0f, 6400.0f, 3200.0f, 1600.0f, 1000.0f,
                                         800.0f,   400.0f,   200.0f,  100.0f,  50.0f,   25.0f};
-
-constexpr float kSelectedLowerFrequencies[] = {1.0f, 2.0f, 10.0f};
-constexpr float kQvmxLowerFrequencies[] = {500.0f};
-constexpr float kEnvelopeLowerFrequencies[] = {500.0f, 5000.0f};
-constexpr float kLowerFrequencies[] = {0.0f, 1.0f, 2.0f, 10.0f};
 
 }  // namespace
 
 std::span<const float> DataCellTypeParam::GetRangeChoices() const {
     const int32_t t = GetEffectiveType();
     if (is_overall_band_type(t))
-        return kOverallRangeChoices;
+        return param_table::band_upper_edges();
     if (t == DataTypeSpec) {
         const SpectrumSettings* s = GetSettings<SpectrumSettings>();
         if (s != nullptr && s->IsZoomActive())
@@ -1025,7 +1018,7 @@ std::span<const float> DataCellTypeParam::GetRangeChoices() const {
     }
     if (in_type_set(
             t, type_set({DataTypeSpec, DataTypeFresp, DataTypeCepstrum, DataTypeOrderSpectrum})))
-        return kSpectrumRangeChoices;
+        return param_table::ranges();
     if (is_envelope_band_type(t))
         return kEnvelopeRangeChoices;
     return kOtherRangeChoices;
@@ -1033,13 +1026,13 @@ std::span<const float> DataCellTypeParam::GetRangeChoices() const {
 
 std::span<const float> DataCellTypeParam::GetLowerFrequencyChoices(int32_t selector) const {
     if (selector == 1 || selector == 2)
-        return kSelectedLowerFrequencies;
+        return param_table::vel_lower_edges();
     const int32_t t = GetEffectiveType();
     if (has_qvmx_lower_band(t))
-        return kQvmxLowerFrequencies;
+        return param_table::qvmx_lower_edges();
     if (is_envelope_type(t))
-        return kEnvelopeLowerFrequencies;
-    return kLowerFrequencies;
+        return param_table::env_lower_edges();
+    return param_table::band_lower_edges();
 }
 
 void DataCellTypeParam::AdjustSampleRateToRange(int32_t rate) {

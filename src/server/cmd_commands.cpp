@@ -109,7 +109,9 @@ void set_local_time(int32_t client, std::span<const uint8_t> data, CCmdServer&, 
                t.hour, t.minute, t.second, t.milliseconds);
     uint64_t requested = 0;
     if (!record_filetime(t, requested)) {
-        client_log(client, "CMD SetTime(%d)", 2);
+        // No calendar time: the clock cannot be set from it.
+        client_log(client, "CMD SetTime(%d) - Error", 7);
+        run.result = 7;
         return;
     }
     int32_t bias = 0;
@@ -121,12 +123,18 @@ void set_local_time(int32_t client, std::span<const uint8_t> data, CCmdServer&, 
         run.result = 0;
         return;
     }
-    // UTC = local + bias, with the bias in force now.
-    const uint64_t utc = requested + static_cast<int64_t>(bias) * 60 * 10000000LL;
-    if (!platform::set_system_time_utc(utc)) {
-        client_log(client, "CMD SetTime(%d) - Error", 7);
-        run.result = 7;
-        return;
+    // UTC = local + bias, with the bias in force at the moment of the setting: set twice,
+    // the second time with the bias the first setting brought, so a time on the other side
+    // of a daylight-saving change is not an hour off.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass > 0)
+            platform::clock().local_filetime(&bias);
+        const uint64_t utc = requested + static_cast<int64_t>(bias) * 60 * 10000000LL;
+        if (!platform::set_system_time_utc(utc)) {
+            client_log(client, "CMD SetTime(%d) - Error", 7);
+            run.result = 7;
+            return;
+        }
     }
     client_log(client, "CMD SetTime(%d) - OK (diff:%d)", 0, static_cast<int32_t>(diffMs));
     run.result = 0;
@@ -136,13 +144,13 @@ void set_system_time(int32_t client, std::span<const uint8_t> data, CCmdServer&,
     client_log(client, "CMD SetSystemTime(size :%d)", static_cast<int32_t>(data.size()));
     uint64_t requested = 0;
     platform::SystemTime t;
-    if (data.size() == 16)
-        t = read_time_record(data.data());
-    if (data.size() != 16 || !record_filetime(t, requested)) {
+    if (data.size() != 16) {
         client_log(client, "CMD SetSystemTime(%d)", 2);
         return;
     }
-    if (!platform::set_system_time_utc(requested)) {
+    t = read_time_record(data.data());
+    if (!record_filetime(t, requested) || !platform::set_system_time_utc(requested) ||
+        !platform::set_system_time_utc(requested)) {
         client_log(client, "CMD SetSystemTime(%d)", 7);
         run.result = 7;
         return;

@@ -39,86 +39,25 @@ std::wstring disc_folder(const std::wstring& disc, const std::wstring& name, Ret
     return folder;
 }
 
-// Copies the directories and regular files of source into target (which exists); links,
-// devices and pipes from the disc are logged and left out, so nothing outside the tree is
-// reached through them.
-Ret copy_plain_tree(const std::wstring& source, const std::wstring& target,
-                    r6600::ILongProcessListener* listener, r6600::FsError* err) {
-    r6600::DirIterator it(source);
-    while (it.Next()) {
-        if (listener != nullptr && listener->Cancelled())
-            return r6600::NoError;
-        const std::wstring to = r6600::path_join(target, it.GetName());
-        switch (it.GetFindData().type) {
-            case r6600::EntryType::Directory:
-                if (Ret r = r6600::ensure_dir(to); r != r6600::NoError)
-                    return r;
-                if (Ret r = copy_plain_tree(it.GetPath(), to, listener, err); r != r6600::NoError)
-                    return r;
-                break;
-            case r6600::EntryType::File:
-                if (Ret r = r6600::copy_file_counted(it.GetPath(), to, listener, err, true);
-                    r != r6600::NoError)
-                    return r;
-                break;
-            case r6600::EntryType::Missing:
-                break;
-            default:
-                utils::log_line(fmt::sprintf(L"Not imported (no plain file): %s", it.GetPath()));
-                break;
-        }
-    }
-    return it.Failed() ? r6600::Read : r6600::NoError;
-}
-
-// The import of the prepared project folders of the disc into the module directory.
-class FlashImport final : public r6600::LongProcess {
+// The import of the prepared project folders of the disc into the module directory. A
+// project the module directory holds in another letter case is the same project on the
+// disc's side: the import replaces it under its own spelling rather than adding a second
+// folder.
+class FlashImport final : public r6600::Importer {
   public:
-    FlashImport(std::wstring sourceDir, std::wstring targetDir, std::vector<std::wstring> names)
-        : sourceDir_(std::move(sourceDir)),
-          targetDir_(std::move(targetDir)),
-          names_(std::move(names)) {}
+    FlashImport(std::wstring sourceDir, const std::wstring& targetDir,
+                std::vector<r6600::FindData> entries)
+        : r6600::Importer(std::move(sourceDir), targetDir, kImportMarker, std::move(entries)),
+          targetDir_(targetDir) {}
 
-    Ret Run() override {
-        if (listener_ != nullptr) {
-            uint64_t total = 0;
-            for (const std::wstring& name : names_)
-                r6600::add_path_size(total, r6600::path_join(sourceDir_, name));
-            listener_->Reset(total);
-            listener_->OnProgress();
-        }
-        for (const std::wstring& name : names_) {
-            const std::wstring source = r6600::path_join(sourceDir_, name);
-            // A project the module directory holds in another letter case is the same
-            // project on the disc's side: the import replaces it under its own spelling
-            // rather than adding a second folder.
-            std::wstring local = utils::entry_named(targetDir_, name);
-            if (local.empty())
-                local = name;
-            const std::wstring target = r6600::path_join(targetDir_, local);
-            if (!r6600::has_space_for(source, targetDir_))
-                return r6600::NoSpace;
-            // Marked and emptied but for the marker: the import replaces the project, and an
-            // interrupted one is removed by the next listing.
-            if (Ret r = r6600::prepare_dir_safe(target, &error_); r != r6600::NoError)
-                return r;
-            if (Ret r = copy_plain_tree(source, target, listener_, &error_); r != r6600::NoError)
-                return r;
-            if (Cancelled())
-                return r6600::NoError;
-            if (Ret r = r6600::remove_marker_file(source, kImportMarker); r != r6600::NoError)
-                return r;
-            if (Ret r = r6600::remove_marker_file(target, kImportMarker); r != r6600::NoError)
-                return r;
-            if (Ret r = r6600::remove_error_marker(target); r != r6600::NoError)
-                return r;
-        }
-        return r6600::NoError;
+  protected:
+    std::wstring TargetName(const r6600::FindData& entry) const override {
+        const std::wstring local = utils::entry_named(targetDir_, entry.name);
+        return local.empty() ? entry.name : local;
     }
 
   private:
-    std::wstring sourceDir_, targetDir_;
-    std::vector<std::wstring> names_;
+    std::wstring targetDir_;
 };
 
 // Only plain names address something inside a directory.
@@ -147,7 +86,7 @@ void FlashExchange::ImportFromFlash(const std::wstring& project_dir, const std::
         return;
     std::vector<r6600::FindData> found;
     r6600::list_valid_subdirs(found, folder, kImportMarker, L"*");
-    std::vector<std::wstring> names;
+    std::vector<r6600::FindData> candidates;
     for (const r6600::FindData& entry : found) {
         // The disc is written by other programs: a folder name that is no plain name is
         // not joined to the module directory.
@@ -156,11 +95,11 @@ void FlashExchange::ImportFromFlash(const std::wstring& project_dir, const std::
             continue;
         }
         utils::log_line(fmt::sprintf(L"To import: %s", entry.name));
-        names.push_back(entry.name);
+        candidates.push_back(entry);
     }
-    if (names.empty())
+    if (candidates.empty())
         return;
-    FlashImport job(folder, project_dir, std::move(names));
+    FlashImport job(folder, project_dir, std::move(candidates));
     run_with_progress(utils::to_next_generation_name(texts::Messages().LoadingFromKbx), job);
 }
 

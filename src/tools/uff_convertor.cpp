@@ -155,6 +155,7 @@ int32_t UffConvertor::SpecificType(const r6600::Unit* unit, bool excitationSide)
         case r6600::QuantityTemperature:
             return 5;
         case r6600::QuantityFrequency:
+        case r6600::QuantityRevolutionRate:
             return 19;
         case r6600::QuantityMass:
             return 16;

@@ -37,6 +37,42 @@ class FileProcesses : public ::testing::Test {
     TempDir t_;
 };
 
+// The import's source is a disc other programs write: a link in a project there (to a file
+// outside, to a folder outside) is not brought in, the rest is; and a derived import may
+// give an entry's copy another name.
+TEST_F(FileProcesses, ImporterBringsInPlainFilesAndFoldersOnlyUnderTheNameItIsGiven) {
+    stdfs::create_directories(t_.p("drive/P1/data"));
+    write_file(t_.p("drive/P1/script.kbx"), "");
+    write_file(t_.p("drive/P1/data/d.bin"), "measured");
+    write_file(t_.p("outside.txt"), "secret");
+    stdfs::create_directories(t_.p("outside_dir"));
+    write_file(t_.p("outside_dir/f"), "other");
+    stdfs::create_symlink(t_.p("outside.txt"), t_.p("drive/P1/link"));
+    stdfs::create_directory_symlink(t_.p("outside_dir"), t_.p("drive/P1/data/dirlink"));
+    std::vector<r6600::FindData> entries;
+    ASSERT_EQ(r6600::list_dir(entries, t_.w("drive"), L"*"), r6600::NoError);
+    ASSERT_TRUE(stdfs::create_directories(t_.p("projects/p1")));
+    write_file(t_.p("projects/p1/stale"), "old");
+
+    struct Renaming final : r6600::Importer {
+        using r6600::Importer::Importer;
+        std::wstring TargetName(const r6600::FindData& entry) const override {
+            return entry.name == L"P1" ? L"p1" : entry.name;
+        }
+    };
+    Renaming importer(t_.w("drive"), t_.w("projects"), L"script.kbx", entries);
+    EXPECT_EQ(importer.Run(), r6600::NoError);
+    EXPECT_EQ(read_file(t_.p("projects/p1/data/d.bin")), "measured");
+    EXPECT_FALSE(stdfs::exists(t_.p("projects/p1/stale")));
+    EXPECT_FALSE(stdfs::exists(t_.p("projects/P1")));
+    EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(t_.p("projects/p1/link"))));
+    EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(t_.p("projects/p1/data/dirlink"))));
+    EXPECT_FALSE(stdfs::exists(t_.p("projects/p1/error.kt7")));
+    EXPECT_FALSE(stdfs::exists(t_.p("projects/p1/script.kbx")));
+    EXPECT_FALSE(stdfs::exists(t_.p("drive/P1/script.kbx")));
+    EXPECT_EQ(read_file(t_.p("outside.txt")), "secret");
+}
+
 TEST_F(FileProcesses, CopierPassesOverMissingSourcesAndFailsWhenNoneExists) {
     stdfs::create_directories(t_.p("src"));
     stdfs::create_directories(t_.p("dst"));

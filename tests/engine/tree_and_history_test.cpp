@@ -98,6 +98,29 @@ TEST_F(HolderTreeTest, ItemPathsAndNavigation) {
     EXPECT_EQ(holder.GetSetTitle(), L"");
 }
 
+// The navigation helpers the screens have beside entering and leaving: the actual node set
+// directly, the next sibling (unchecked measurements passed over) and the machine above.
+TEST_F(HolderTreeTest, ActualNodeSetDirectlyNextSiblingAndMachine) {
+    ProjectItem* root = holder.GetActualNode();
+    ProjectItem* place = holder.GetActualTree()->GetItem(plant.place);
+    ASSERT_NE(place, nullptr);
+    holder.SetActualNode(place);
+    EXPECT_EQ(holder.GetActualNode(), place);
+    EXPECT_EQ(holder.GetActualPath(), L"Plant/M1/P1");
+    EXPECT_EQ(holder.GetMachineNode()->id, static_cast<int32_t>(plant.machine));
+    ASSERT_NE(holder.NextSibling(plant.m1), nullptr);
+    EXPECT_EQ(holder.NextSibling(plant.m1)->id, static_cast<int32_t>(plant.m2));
+    EXPECT_EQ(holder.NextSibling(plant.m2), nullptr) << "m3 is unchecked";
+
+    holder.SetActualNode(holder.GetActualTree()->GetItem(plant.machine));
+    ASSERT_NE(holder.NextSibling(plant.place), nullptr);
+    EXPECT_EQ(holder.NextSibling(plant.place)->id, static_cast<int32_t>(plant.place2));
+    EXPECT_EQ(holder.NextSibling(plant.place2), nullptr);
+    holder.SetActualNode(root);
+    EXPECT_EQ(holder.GetActualPath(), L"Plant");
+    EXPECT_EQ(holder.GetMachineNode(), nullptr) << "nothing above the root is a machine";
+}
+
 TEST_F(HolderTreeTest, RenamingToASiblingsNameFails) {
     holder.EnterNode(plant.machine);
     EXPECT_FALSE(holder.RenameItem(plant.place, L"P2", errors));
@@ -185,6 +208,12 @@ TEST_F(HolderTreeTest, HistoryFoldersAreTheTimeStampedSubFoldersInTextOrder) {
               (std::vector<std::wstring>{L"2024_01_02_03_04_05", L"2024_1_2_3_4_5"}));
     EXPECT_EQ(holder.GetHistoryFolder(5), L"");
     EXPECT_EQ(holder.GetLastHistoryFolder(), L"2024_1_2_3_4_5");
+    // Forgotten until listed again.
+    holder.ClearHistoryFolders();
+    EXPECT_TRUE(holder.GetHistoryFolders().empty());
+    EXPECT_EQ(holder.GetLastHistoryFolder(), L"");
+    holder.ListHistoryFolders();
+    EXPECT_EQ(holder.GetHistoryFolders().size(), 2u);
 }
 
 TEST_F(HolderTreeTest, DeleteHistoryFolderTakesOnlyAHistoryFolderThatIsNotOpen) {

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "instrument/instrument_globals.h"
+#include "core/fault_severity.h"
 #include "core/stream_mem.h"
 #include "core/unit.h"
 #include "graphs/graph_binary.h"
@@ -152,6 +153,21 @@ TEST_F(TevraTest, CountsDistributionAndValueTexts) {
     r.weights = {0, 0, 1e308, 1e308, 0, 0};
     ASSERT_TRUE(Pack(b, r));
     EXPECT_EQ(v.GetDistribution(), (std::array<double, 4>{}));
+    // The shares are the expert's category percentages of the four weights, whatever the
+    // record holds (here a damaged one whose weights sum below 0).
+    for (const std::array<double, 6>& weights :
+         {std::array<double, 6>{0, 0, 2, 1, 1, 0}, std::array<double, 6>{0, 0, 1, -3, 0, 0}}) {
+        r.weights = weights;
+        ASSERT_TRUE(Pack(b, r));
+        r6600::FaultSeverityValues values;
+        values.category1 = weights[2];
+        values.category2 = weights[3];
+        values.category3 = weights[4];
+        values.category4 = weights[5];
+        std::array<double, 4> expected{};
+        r6600::category_percentages(values, expected[0], expected[1], expected[2], expected[3]);
+        EXPECT_EQ(v.GetDistribution(), expected) << weights[3];
+    }
 
     b.SetComplete(false);
     EXPECT_EQ(v.GetBarCounts(), (std::array<int32_t, 6>{}));

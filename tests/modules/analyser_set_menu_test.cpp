@@ -235,6 +235,17 @@ TEST_F(AnalyserSetMenu, RunupTrendViewListsTheHistoryAndTheLanguageChangeRebuild
     ASSERT_TRUE(s.TrendList().IsTrendListShown());
     EXPECT_EQ(s.SecondList()->Count(), 2u);
     EXPECT_EQ(s.SecondList()->CurrentIndex(), 1u);
+
+    // ENTER opens the row's entry; the list goes, and the holder forgets its rows (the list
+    // reads them anew when it is shown again).
+    s.SecondList()->Enter();
+    harness_.RunUntilIdle();
+    EXPECT_FALSE(s.TrendList().IsTrendListShown());
+    EXPECT_EQ(s.Project().GetHistoryName(), L"2024_1_3_3_4_5");
+    EXPECT_TRUE(s.Project().GetHistoryFolders().empty());
+    s.OnF5MenuItem(0, 27, L"View Trend");
+    ASSERT_TRUE(s.TrendList().IsTrendListShown());
+    EXPECT_EQ(s.SecondList()->Count(), 2u);
 }
 
 TEST_F(AnalyserSetMenu, HistoryKeyOfTheRunupPageShowsTheNewestEntry) {

@@ -9,6 +9,7 @@
 #include "core/dc_sensor_settings.h"
 #include "core/unit.h"
 #include "params/data_cell_type_param.h"
+#include "params/param_tables.h"
 #include "params/data_type.h"
 #include "params/standard_ranges.h"
 
@@ -665,6 +666,21 @@ TEST(DataCellTypeParam, RangeChoices) {
     EXPECT_EQ(make(51).GetLowerFrequencyChoices(0).size(), 2u);
     EXPECT_EQ(make(51).GetLowerFrequencyChoices(2).size(), 3u);
     EXPECT_EQ(make(4).GetLowerFrequencyChoices(0).front(), 0.0f);
+}
+
+// The choices a dialog offers for the band and the lower frequency are the parameters' own
+// preset tables, one list each, not copies that could drift apart.
+TEST(DataCellTypeParam, RangeAndLowerFrequencyChoicesAreTheParameterPresets) {
+    namespace table = r6600::param_table;
+    const auto same = [](std::span<const float> choices, const std::vector<float>& presets) {
+        return choices.data() == presets.data() && choices.size() == presets.size();
+    };
+    EXPECT_TRUE(same(make(1).GetRangeChoices(), table::band_upper_edges()));
+    EXPECT_TRUE(same(make(4).GetRangeChoices(), table::ranges()));
+    EXPECT_TRUE(same(make(4).GetLowerFrequencyChoices(1), table::vel_lower_edges()));
+    EXPECT_TRUE(same(make(50).GetLowerFrequencyChoices(0), table::qvmx_lower_edges()));
+    EXPECT_TRUE(same(make(51).GetLowerFrequencyChoices(0), table::env_lower_edges()));
+    EXPECT_TRUE(same(make(4).GetLowerFrequencyChoices(0), table::band_lower_edges()));
 }
 
 TEST(DataCellTypeParam, SampleRateSettingFollowsTheRange) {

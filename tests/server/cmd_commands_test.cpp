@@ -15,6 +15,8 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <json/json.h>
 
 #include "core/stream_mem.h"
@@ -274,6 +276,8 @@ class ClockCommands : public Commands {
         platform::set_clock(clock_.get());
         previous_ = platform::set_system_time_setter([this](uint64_t t) {
             set_.push_back(t);
+            if (moveClock_ && !failSetter_)
+                moveClock_(t);
             return !failSetter_;
         });
     }
@@ -287,6 +291,8 @@ class ClockCommands : public Commands {
     platform::SystemTimeSetter previous_;
     std::vector<uint64_t> set_;
     bool failSetter_ = false;
+    // What a setting does to the clock (nothing unless a test says).
+    std::function<void(uint64_t)> moveClock_;
 };
 
 }  // namespace
@@ -300,28 +306,51 @@ TEST_F(ClockCommands, ReadingAndSettingTheClock) {
     EXPECT_EQ(Run(11, time_record({2024, 2, 0, 29, 14, 45, 30, 450})).result, 0);
     EXPECT_TRUE(has_ending("CMD SetTime(0) small time diff - OK"));
     EXPECT_TRUE(set_.empty());
-    // 10 s away (the week day is ignored): set once, as UTC.
+    // 10 s away (the week day is ignored): set as UTC, twice.
     EXPECT_EQ(Run(11, time_record({2024, 2, 6, 29, 14, 45, 40, 250})).result, 0);
     EXPECT_TRUE(has_ending("CMD SetTime(0) - OK (diff:10000)"));
     uint64_t expected = 0;
     platform::calendar_to_filetime(2024, 2, 29, 13, 45, 40, 250, expected);
-    EXPECT_EQ(set_, std::vector<uint64_t>{expected});
+    EXPECT_EQ(set_, (std::vector<uint64_t>{expected, expected}));
 
+    // A local time on the other side of a daylight-saving change: the second setting takes
+    // the bias the first one brought (summer: two hours ahead), so the clock is not an hour
+    // off.
     set_.clear();
-    const std::vector<std::vector<uint8_t>> bad = {std::vector<uint8_t>(15),
-                                                   time_record({2024, 13, 0, 1, 0, 0, 0, 0}),
+    const uint64_t summer = expected + 120ULL * 24 * 3600 * 10000000;
+    moveClock_ = [&](uint64_t utc) {
+        clock_->SetUtc(utc);
+        clock_->SetBias(utc >= summer ? -120 : -60);
+    };
+    EXPECT_EQ(Run(11, time_record({2024, 6, 0, 28, 15, 45, 40, 250})).result, 0);
+    uint64_t summerUtc = 0;
+    platform::calendar_to_filetime(2024, 6, 28, 13, 45, 40, 250, summerUtc);
+    ASSERT_EQ(set_.size(), 2u);
+    EXPECT_EQ(set_.back(), summerUtc);
+    EXPECT_EQ(clock_->utc_filetime(), summerUtc);
+    moveClock_ = nullptr;
+    clock_->SetUtc(expected);
+    clock_->SetBias(-60);
+
+    // A record that is no calendar time cannot set the clock (7); a wrong size is 2.
+    set_.clear();
+    EXPECT_EQ(Run(11, std::vector<uint8_t>(15)).result, 2);
+    EXPECT_EQ(Run(14, std::vector<uint8_t>(15)).result, 2);
+    const std::vector<std::vector<uint8_t>> bad = {time_record({2024, 13, 0, 1, 0, 0, 0, 0}),
                                                    time_record({2024, 4, 0, 31, 0, 0, 0, 0}),
                                                    time_record({2023, 2, 0, 29, 0, 0, 0, 0}),
                                                    time_record({2024, 1, 0, 1, 24, 0, 0, 0}),
                                                    time_record({2024, 1, 0, 1, 0, 0, 0, 1000}),
                                                    time_record({1600, 1, 0, 1, 0, 0, 0, 0})};
     for (const auto& record : bad) {
-        EXPECT_EQ(Run(11, record).result, 2);
-        EXPECT_EQ(Run(14, record).result, 2);
+        EXPECT_EQ(Run(11, record).result, 7);
+        EXPECT_TRUE(has_ending("CMD SetTime(7) - Error"));
+        EXPECT_EQ(Run(14, record).result, 7);
+        EXPECT_TRUE(has_ending("CMD SetSystemTime(7)"));
     }
     EXPECT_TRUE(set_.empty());
     EXPECT_EQ(Run(14, time_record({2025, 1, 0, 2, 3, 4, 5, 6})).result, 0);
-    EXPECT_EQ(set_.size(), 1u);
+    EXPECT_EQ(set_.size(), 2u);
     failSetter_ = true;
     EXPECT_EQ(Run(11, time_record({2030, 1, 0, 1, 0, 0, 0, 0})).result, 7);
     EXPECT_EQ(Run(14, time_record({2030, 1, 0, 1, 0, 0, 0, 0})).result, 7);

@@ -203,6 +203,7 @@ TEST(UffExport, CoherencePathAndSpecificTypes) {
     const Case cases[] = {{r6600::kUnitMmPerS, true, 11},   {r6600::kUnitNewton, false, 9},
                           {r6600::kUnitNewton, true, 13},   {r6600::kUnitMicrometre, true, 8},
                           {r6600::kUnitGAcceleration, true, 12}, {r6600::kUnitRpm, true, 19},
+                          {r6600::Unit::Sized(16, r6600::PrefixNone), true, 19},  // ot/s
                           {r6600::kUnitVolt, true, 1}};
     for (const Case& c : cases)
         EXPECT_EQ(UffConvertor::SpecificType(&c.unit, c.excitation), c.type)
