@@ -105,8 +105,6 @@ const std::wstring& multi_caption(const MyListBox& list) {
 // Through the label's stored text: a blank drawn over a kept text would keep the label from
 // showing that text again when the graph page sets it anew after a list or menu closes.
 void blank_hint_labels() {
-    // Through the label, so that the text it keeps is the one shown (a later hint of the
-    // same text is drawn again).
     for (widgets::MyStaticDisplay& label : hint_labels())
         label.SetText(L"");
 }

@@ -166,7 +166,7 @@ Shown shown_key(K key, KeyLayout layout) {
     return s;
 }
 
-// The hint lines shown (UI thread): the side buttons' hint labels, top to bottom, or the
+// The hint lines drawn (UI thread): the side buttons' hint labels, top to bottom, or the
 // soft keys' message bar.
 std::vector<std::wstring> shown_hints(KeyLayout layout) {
     std::vector<std::wstring> lines;
@@ -177,9 +177,11 @@ std::vector<std::wstring> shown_hints(KeyLayout layout) {
             lines.push_back(screen->MessageBar().Message());
         return lines;
     }
+    // The text each label's window holds is the one drawn: a label blanked by
+    // set_hint_labels_visible keeps its text for later, and shows none.
     for (const widgets::MyStaticDisplay& label : hint_labels())
-        if (label.IsWindow() && label.IsWindowVisible() && !label.GetStoredText().empty())
-            lines.push_back(label.GetStoredText());
+        if (label.IsWindow() && label.IsWindowVisible() && !label.GetWindowText().empty())
+            lines.push_back(label.GetWindowText());
     return lines;
 }
 
