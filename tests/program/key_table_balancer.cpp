@@ -598,8 +598,9 @@ std::vector<KeyRow> adv_balancer_rows() {
          side_adv_job({.record = true, .strip = true}), kStripHints},
         {"AdvancedBalancerRecord", "after record view", kSoft, soft_adv_job({.record = true}),
          kNoHints},
-        // The hint labels are hidden again (as drawn); the table reads the text they keep.
-        {"AdvancedBalancerRecord", "after record view", kSide, side_adv_job({.record = true})},
+        // The strip's hint labels are hidden again with the keys given back.
+        {"AdvancedBalancerRecord", "after record view", kSide, side_adv_job({.record = true}),
+         kNoHints},
         {"AdvancedBalancer", "list", kSoft,
          {off(F2, L"Properties"), off(F3, L"Find"), off(F4, L"Multi\noff"), off(F5, L""),
           on(F6, L"Page\nUp"), on(F7, L"Page\nDown"), projectMenu, off(F9), off(F10, L""),
