@@ -7,60 +7,143 @@
 #include <algorithm>
 #include <string>
 
+#include "dialogs/modal_param_dlg.h"
+#include "graphs/graph_display.h"
+#include "graphs/graph_spectrum.h"
 #include "modules/screen_modul_bump.h"
 #include "modules/screen_modul_recorder.h"
+#include "program/main_paths.h"
+#include "support/frame_contrast.h"
+#include "platform/code_page.h"
 #include "support/test_support.h"
+#include "graphs/graph_display.h"
+#include "graphs/graph_spectrum.h"
+#include "system/gui/text_measure.h"
+#include "platform/ui/event_loop.h"
 
 namespace key_table {
 namespace {
 
-// input (START, then its STOP), the measurement it starts (or START after it), its end.
+ScreenModulBumpTest* bump() {
+    return dynamic_cast<ScreenModulBumpTest*>(ProgramWalker::TopScreen());
+}
+
+bool graph_view() {
+    return bump() != nullptr && bump()->InGraphView();
+}
+
+// The run's keys: the classic layout's START and STOP; the soft keys' ENTER and ESC (the
+// values view names neither, the graph view names START on F2 while idle).
+void press_start(ProgramWalker& w) {
+    if (w.Layout() == kSide) {
+        ASSERT_TRUE(test::press_shown(w, L"START"));
+    } else {
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    }
+}
+void press_stop(ProgramWalker& w) {
+    if (w.Layout() == kSide) {
+        ASSERT_TRUE(test::press_shown(w, L"STOP"));
+    } else {
+        ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+    }
+}
+
+// The bump test idle in its values view, after its settings (closed by ESC).
+void open_bump_test(ProgramWalker& w) {
+    ASSERT_NO_FATAL_FAILURE(open_module(w, 11, "ScreenModulBumpTest"));
+    ASSERT_TRUE(w.WaitForDialog("BumpTestDialog"));
+    ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty() && !busy(); },
+                          "the module idle"));
+    ASSERT_TRUE(w.Settle());
+}
+
+// The trigger setting (a run until the first peak, then its stop), which goes on into the
+// measurement in the graph view.
+void set_trigger(ProgramWalker& w) {
+    ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "no run"));
+    ASSERT_NO_FATAL_FAILURE(press_start(w));
+    ASSERT_TRUE(w.WaitFor(
+        [](const ProgramView&) { return bump() != nullptr && bump()->TriggerReading().value > 0; },
+        "the peak of the trigger setting"));
+    ASSERT_NO_FATAL_FAILURE(press_stop(w));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return graph_view(); }, "the graph view"));
+}
+
+// The trigger setting, the measurement it starts, its end with a complete result.
 void measure_bump_test(ProgramWalker& w) {
-    auto bump = [] { return dynamic_cast<ScreenModulBumpTest*>(ProgramWalker::TopScreen()); };
     auto exportOn = [](const ProgramView& v) {
         const uint32_t key = v.KeyOf(L"Export");
         return key != 0 && v.KeyEnabled(key);
     };
-    ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "no run"));
     bool graphView = false;
-    w.OnUi([&] { graphView = bump() != nullptr && bump()->InGraphView(); });
+    w.OnUi([&] { graphView = graph_view(); });
     if (!graphView) {
-        ASSERT_TRUE(test::press_shown(w, L"START"));
-        ASSERT_TRUE(w.WaitFor(
-            [&bump](const ProgramView&) {
-                return bump() != nullptr && bump()->TriggerReading().value > 0;
-            },
-            "the peak of the trigger setting"));
-        ASSERT_TRUE(test::press_shown(w, L"STOP"));
-        ASSERT_TRUE(w.WaitFor(
-            [&bump](const ProgramView&) { return bump() != nullptr && bump()->InGraphView(); },
-            "the graph view"));
+        ASSERT_NO_FATAL_FAILURE(set_trigger(w));
     }
     bool running = false;
     w.OnUi([&running] { running = busy(); });
     if (!running && !exportOn(w.View())) {
-        ASSERT_TRUE(test::press_shown(w, L"START"));
+        ASSERT_NO_FATAL_FAILURE(press_start(w));
     }
     ASSERT_TRUE(w.WaitFor([&exportOn](const ProgramView& v) { return exportOn(v) && !busy(); },
                           "a complete result"));
     ASSERT_TRUE(w.Settle());
 }
 
+// The values view's soft keys: the record strip's keys over the module's bottom row (idle:
+// ENTER starts; busy: ENTER off, ESC stops).
+std::vector<Key> values_view_soft(bool idle) {
+    return {pair_key(F2, L"Cursor", On::No), pair_key(F3, L"Cursor", On::No),
+            pair_key(F4, L"Channel", On::No), pair_key(F5, L"Channel", On::No),
+            off(F6, nullptr), off(F7, nullptr),  // the volume pair
+            on(F8, L"Mute", Act::Toggles, L"Unmute"), idle ? on(ENTER, nullptr) : off(ENTER),
+            on(ESC, nullptr), idle ? on(HOME, nullptr) : off(HOME), rest_off()};
+}
+// The values view's side buttons without a record strip (no hint lines).
+std::vector<Key> values_view_side(bool idle) {
+    if (!idle)
+        return {on(ENTER, L"STOP"), on(ESC, L"New\nTest"), rest_off()};
+    return {on(ENTER, L"START"), on(ESC, L"New\nTest", Act::Dialog), on(F6, L"Sensors", Act::Menu),
+            on(F8, L"Global", Act::Menu), on(F9, L"Main\nScreen"), rest_off()};
+}
 
 std::vector<Walk> walks() {
     return {
         {"BumpTest", L"", test::write_bump_hits, kBoth,
          [] {
-             std::vector<Step> steps = run_steps([](ProgramWalker& w) {
-                 ASSERT_NO_FATAL_FAILURE(open_module(w, 11, "ScreenModulBumpTest"));
-                 ASSERT_TRUE(w.WaitForDialog("BumpTestDialog"));
-                 ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
-                 ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
-             });
+             std::vector<Step> steps =
+                 run_steps(open_bump_test, {}, ui::VK_RETURN, ui::VK_ESCAPE);
              steps.push_back({"measured", measure_bump_test});
+             // The graph's zoom page (F3 "Zoom"); BACK returns to the first page.
+             steps.push_back({"zoom page",
+                              [](ProgramWalker& w) {
+                                  ASSERT_TRUE(test::press_shown(w, L"Zoom"));
+                                  ASSERT_TRUE(w.WaitFor(
+                                      [](const ProgramView& v) { return v.KeyOf(L"Zoom") == 0; },
+                                      "the zoom page"));
+                              },
+                              {kSoft}});
              steps.push_back({"export menu", [](ProgramWalker& w) {
+                                  if (w.Layout() == kSoft) {
+                                      ASSERT_TRUE(w.Key(ui::VK_BACK));
+                                      ASSERT_NE(test::wait_shown_key(w, L"Zoom"), 0u);
+                                  }
                                   ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Export"));
                               }});
+             // Measuring again with the same trigger (START in the graph view).
+             steps.push_back({"measuring",
+                              [](ProgramWalker& w) {
+                                  ASSERT_NO_FATAL_FAILURE(close_menu(w));
+                                  ASSERT_NO_FATAL_FAILURE(press_start(w));
+                                  ASSERT_TRUE(w.WaitFor(
+                                      [](const ProgramView&) { return busy() && graph_view(); },
+                                      "the measurement"));
+                                  ASSERT_TRUE(w.Settle());
+                              },
+                              {},
+                              [] { return busy(); }});
              return steps;
          }()},
         {"Recorder", L"", {}, kBoth,
@@ -130,37 +213,73 @@ std::vector<Walk> walks() {
 std::vector<KeyRow> rows() {
     std::vector<KeyRow> all{
 
-        // The bump test: ENTER starts, "New\nTest" (its settings) on F10 and ESC of the
-        // classic layout, "Export" off without a complete result.
-        {"BumpTest", "idle", kSoft,
-         {on(ENTER, nullptr), on(ESC, nullptr), off(F8),
-          on(F10, L"New\nTest", Act::Dialog), on(F11, L"MENU", Act::Dialog)}},
-        {"BumpTest", "idle", kSide,
-         {on(ENTER, L"START"), on(ESC, L"New\nTest", Act::Dialog), off(F5),
-          on(F6, L"Sensors", Act::Menu), off(F7), on(F8, L"Global", Act::Menu),
-          on(F9, L"Main\nScreen")}},
-        {"BumpTest", "busy", kSoft, {off(ENTER), on(ESC, nullptr), off(F10), off(F11)}},
-        {"BumpTest", "busy", kSide,
-         {on(ENTER, L"STOP"), off(F5), off(F6), off(F7), off(F8), off(F9)}},
-        {"BumpTest", "stopped", kSoft, {on(ENTER, nullptr), on(F10, L"New\nTest")}},
-        {"BumpTest", "stopped", kSide, {on(ENTER, L"START"), on(ESC, L"New\nTest")}},
-        // After a measurement: the graph view, "Export" on with its menu (the instrument disc,
-        // the analyser); the open menu takes ENTER and ESC (the classic layout's "OK" and
-        // "Cancel") beside the module's frame.
+        // The bump test's values view (no record strip): the soft keys are the module's
+        // bottom row overlaid by the record strip's keys, which take F8 for the speaker's
+        // "Mute" and clear F9 to F11; with no strip, their pairs (the cursor, the channel,
+        // the volume) are off. The run is ENTER (start) and ESC (stop; idle, it leaves the
+        // module).
+        {"BumpTest", "idle", kSoft, values_view_soft(true)},
+        {"BumpTest", "stopped", kSoft, values_view_soft(true)},
+        {"BumpTest", "busy", kSoft, values_view_soft(false)},
+        // The classic layout: START and STOP on ENTER, the settings of a new test on ESC, the
+        // module's row below; while busy F5 to F9 are off.
+        {"BumpTest", "idle", kSide, values_view_side(true), std::vector<std::wstring>{}},
+        {"BumpTest", "stopped", kSide, values_view_side(true), std::vector<std::wstring>{}},
+        {"BumpTest", "busy", kSide, values_view_side(false), std::vector<std::wstring>{}},
+
+        // After a measurement: the graph view. Its first page: START, "Zoom" (the zoom page),
+        // "Control" and "Spectral\nWindow" off (a spectrum of one band with a fixed step),
+        // the graph's properties; the bottom row beside it: "Export" on with its menu, the
+        // user's shortcut (none set up), "New\nTest", "MENU".
         {"BumpTest", "measured", kSoft,
-         {on(ENTER, nullptr), on(ESC, nullptr), on(F8, L"Export", Act::Menu, L"Export to analyzer"),
-          on(F10, L"New\nTest", Act::Dialog), on(F11, L"MENU", Act::Dialog)}},
+         {on(F2, L"START"), on(F3, L"Zoom"), off(F4, L"Control"), off(F5, L"Spectral\nWindow"),
+          on(F7, L"Graph\nProperties", Act::Dialog),
+          on(F8, L"Export", Act::Menu, L"Export to analyzer"), off(F9, nullptr),
+          on(F10, L"New\nTest", Act::Dialog), on(F11, L"MENU", Act::Dialog), on(ENTER, nullptr),
+          on(ESC, nullptr), on(LEFT, nullptr), on(RIGHT, nullptr), on(TAB, nullptr),
+          on(HOME, nullptr), rest_off()}},
+        // The zoom page takes F2 to F9 for its pairs (the whole spectrum shown: it zooms in on
+        // X and out on Y, and does not move) and clears F10 and F11; BACK leads back.
+        {"BumpTest", "zoom page", kSoft,
+         {pair_key(F2, L"Zoom X", On::No), pair_key(F3, L"Zoom X", On::Yes),
+          pair_key(F4, L"Zoom Y", On::Yes), pair_key(F5, L"Zoom Y", On::No),
+          pair_key(F6, L"Move Y", On::No), pair_key(F7, L"Move Y", On::No),
+          pair_key(F8, L"Move X", On::No), pair_key(F9, L"Move X", On::No), on(ENTER, nullptr),
+          on(ESC, nullptr), on(LEFT, nullptr), on(RIGHT, nullptr), on(BACK, nullptr),
+          on(TAB, nullptr), on(HOME, nullptr), rest_off()}},
+        // The graph view in the classic layout: the graph's key panel (its one kind, the zoom,
+        // on F10; UP zooms in, DOWN has nothing to zoom out; the arrows' hint lines), F3 the
+        // graph's properties, "Export" on F5 with its menu.
         {"BumpTest", "measured", kSide,
          {on(ENTER, L"START"), on(ESC, L"New\nTest", Act::Dialog),
           on(F5, L"Export", Act::Menu, L"Export to analyzer"), on(F6, L"Sensors", Act::Menu),
-          off(F7), on(F8, L"Global", Act::Menu), on(F9, L"Main\nScreen")}},
+          on(F8, L"Global", Act::Menu), on(F9, L"Main\nScreen"), on(F10, L"Zoom X/\nZoom Y"),
+          on(F3, L"Graph\nProperties", Act::Dialog), on(UP, kPicture), on(LEFT, kPicture),
+          on(RIGHT, kPicture), rest_off()},
+         std::vector<std::wstring>{L"Cursor", L"Zoom X"}},
+        // The export menu: the menu's keys, its title in the message bar; the bottom row
+        // stays as it was (soft keys), the module's row beside the menu (classic).
         {"BumpTest", "export menu", kSoft,
-         {on(ENTER, nullptr), on(ESC, nullptr), on(UP, nullptr), on(DOWN, nullptr), off(F2),
-          off(F3), off(F7)}},
+         {on(ENTER, nullptr), on(ESC, nullptr), on(UP, nullptr), on(DOWN, nullptr),
+          on(F8, L"Export"), off(F9, nullptr), on(F10, L"New\nTest"), on(F11, L"MENU"),
+          on(HOME, nullptr), rest_off()},
+         std::vector<std::wstring>{L"Export"}},
         {"BumpTest", "export menu", kSide,
          {on(ENTER, L"OK"), on(ESC, L"Cancel"), on(UP, kPicture), on(DOWN, kPicture),
-          off(LEFT), off(RIGHT), on(F5, L"Export"), on(F6, L"Sensors"), off(F7),
-          on(F8, L"Global"), on(F9, L"Main\nScreen")}},
+          on(F5, L"Export"), on(F6, L"Sensors"), on(F8, L"Global"), on(F9, L"Main\nScreen"),
+          rest_off()}},
+        // Measuring again in the graph view: STOP on F2 (ESC), the graph's properties; the
+        // rest of the bottom row off. The zoom, the cursor and the page keys come with the
+        // first hit's data.
+        {"BumpTest", "measuring", kSoft,
+         {on(F2, L"STOP"), either(F3, L"Zoom"), off(F4, L"Control"),
+          off(F5, L"Spectral\nWindow"), on(F7, L"Graph\nProperties"), off(F8, L"Export"),
+          off(F9, nullptr), off(F10, L"New\nTest"), off(F11, L"MENU"), on(ESC, nullptr),
+          either(LEFT, nullptr), either(RIGHT, nullptr), either(TAB, nullptr), rest_off()}},
+        {"BumpTest", "measuring", kSide,
+         {on(ENTER, L"STOP"), on(ESC, L"New\nTest"), on(F3, L"Graph\nProperties"),
+          on(F10, L""), either(UP, nullptr), either(DOWN, nullptr), either(LEFT, nullptr),
+          either(RIGHT, nullptr), rest_off()}},
 
         // The recorder: its (empty) record list, the list's menu; a new record: START on F2
         // (ENTER), "Recorder" (its settings) on F10 (F7), ESC "Close\nProject"; recording:
@@ -231,6 +350,84 @@ std::vector<KeyRow> rows() {
 }
 
 KEY_TABLE_GROUP(walks, rows);
+
+// --- A record's properties as drawn -------------------------------------------------------
+
+const int kRecordPropertiesRows = test::add_main_paths({
+    // The sampling row of a record's properties holds the rate as its value and the
+    // frequency range as its note under it: the row is tall enough for both, and each is
+    // drawn in its own part of the row (the value at the top, the note at the bottom), so
+    // that neither covers the other.
+    {"RecorderPropertiesDrawTheRangeUnderTheRate", 5, L"",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(test::open_from_launcher(w, 5));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulRecorder"));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 2; },
+                               "the records"));
+         const uint32_t key = w.View().KeyOf(L"Properties");
+         ASSERT_NE(key, 0u) << w.View().Describe();
+         ASSERT_TRUE(w.Key(key));
+         ASSERT_TRUE(w.WaitForDialog("RecPropertiesDlg"));
+         ASSERT_TRUE(w.Settle());
+         std::wstring label, value, note;
+         gfx::Rect row, valueBox, noteBox;
+         w.OnUi([&] {
+             ui::EventLoop* loop = ui::EventLoop::Current();
+             for (ui::WindowHandle h : loop->ModalStack())
+                 if (auto* d = dynamic_cast<ModalParamDlg*>(loop->FromHandle(h));
+                     d != nullptr && d->Count() > 0) {
+                     const MyListBoxCell* cell = d->GetRow(0);
+                     label = cell->label;
+                     value = cell->value;
+                     note = cell->note;
+                     row = test::in_frame(*d, d->GetCellRect(0));
+                     const int valueHeight = font_height(d->Style().valueFont);
+                     const int noteHeight = font_height(d->Style().smallFont);
+                     valueBox = gfx::Rect(row.left, row.top, row.right, row.top + valueHeight);
+                     noteBox = gfx::Rect(row.left, row.bottom - noteHeight, row.right, row.bottom);
+                 }
+         });
+         const gfx::Image frame = w.Frame();
+         EXPECT_EQ(label.rfind(L"Sampling Freq [Hz]", 0), 0u);
+         EXPECT_EQ(value, L"4096.0");
+         EXPECT_EQ(note, L"Frequency Range=1600.0Hz");
+         EXPECT_LE(valueBox.bottom, noteBox.top)
+             << "the rate's line (" << valueBox.top << "-" << valueBox.bottom
+             << ") and the range's (" << noteBox.top << "-" << noteBox.bottom << ") overlap";
+         EXPECT_GT(test::off_ground_pixels(frame, valueBox.Intersect(row)), 20) << "no rate drawn";
+         EXPECT_GT(test::off_ground_pixels(frame, noteBox.Intersect(row)), 20) << "no range drawn";
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+     },
+     [](const std::filesystem::path& work) { test::make_recorder_records(work, 24); },
+     test::kBothLayouts},
+
+    // A bump test measured again with the same trigger: while the new hits come in, the
+    // graph's header does not show the last result's count of hits ("4/4") beside the strip's
+    // "Make 3 hits".
+    {"BumpTestMeasuredAgainShowsNoOldHitCount", 11, L"",
+     [](ProgramWalker& w) {
+         ASSERT_NO_FATAL_FAILURE(open_bump_test(w));
+         ASSERT_NO_FATAL_FAILURE(measure_bump_test(w));
+         std::wstring header;
+         w.OnUi([&header] { header = bump()->Graph()->DrawnHeaderRight(); });
+         ASSERT_EQ(header.rfind(L"4/4", 0), 0u) << "the result's header: " << platform::to_utf8(header);
+         ASSERT_NO_FATAL_FAILURE(press_start(w));
+         // The first hit of the new run counted, and the header drawn again after it.
+         ASSERT_TRUE(w.WaitFor(
+             [](const ProgramView&) {
+                 ScreenModulBumpTest* b = bump();
+                 return b != nullptr && b->MessageStrip() != nullptr && b->Graph() != nullptr &&
+                        b->MessageStrip()->text == L"Make 3 hits" &&
+                        !b->Graph()->DrawnHeaderRight().empty();
+             },
+             "the first hit of the new run"));
+         w.OnUi([&header] { header = bump()->Graph()->DrawnHeaderRight(); });
+         EXPECT_EQ(header.find(L"4/4"), std::wstring::npos)
+             << "the header reads \"" << platform::to_utf8(header) << "\" after one hit";
+         ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "the run's end"));
+     },
+     test::write_bump_hits, test::kBothLayouts},
+});
 
 }  // namespace
 }  // namespace key_table
