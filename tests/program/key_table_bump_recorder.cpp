@@ -109,6 +109,38 @@ std::vector<Key> values_view_side(bool idle) {
             on(F8, L"Global", Act::Menu), on(F9, L"Main\nScreen"), rest_off()};
 }
 
+// The record list's menu key (F5 "Project"): the menu, its first row "New", its title.
+Key project_menu() {
+    Key k = titled_menu(F5, L"Project", L"Project");
+    k.what = L"New";
+    return k;
+}
+
+// A record's preview, first page: the selection's "Length" pair, "Zoom" (the zoom page),
+// "Save\nSelection\nAs" (a part of the record selected), "Properties", the bottom row; the
+// arrows move the selection (on while it can move that way). `moves`: whether the selection
+// can move and change length both ways.
+std::vector<Key> preview_soft(On moves) {
+    return {pair_key(F2, L"Length", moves), pair_key(F3, L"Length", moves), on(F4, L"Zoom"),
+            Key{F6, L"Save\nSelection\nAs", moves}, on(F7, L"Properties", Act::Dialog),
+            off(F9, nullptr), titled_dialog(F10, L"Recorder", L"Record Settings"),
+            on(F11, L"MENU"), on(ENTER, nullptr), on(ESC, nullptr), Key{UP, nullptr, moves},
+            Key{LEFT, nullptr, moves}, Key{RIGHT, nullptr, moves}, Key{DOWN, nullptr, moves},
+            on(TAB, nullptr), on(HOME, nullptr), rest_off()};
+}
+// The preview in the classic layout: its own buttons (TAB its arrow mode, F2 saving the
+// selection, the arrows), ESC "Close\nProject", ENTER "START", F3 "Properties".
+std::vector<Key> preview_side(On moves) {
+    // An arrow that is off draws no picture.
+    const wchar_t* arrow = moves == On::Yes ? kPicture : nullptr;
+    return {on(ENTER, L"START"), on(ESC, L"Close\nProject"), on(F3, L"Properties", Act::Dialog),
+            on(F6, L"L2"), on(F7, L"Recorder"), on(F8, L"Global", Act::Menu),
+            on(F9, L"Close\nProject"), on(TAB, L"Arrow\nMode"),
+            Key{F2, L"Save\nSelection\nAs", moves}, Key{UP, arrow, moves},
+            Key{LEFT, arrow, moves}, Key{RIGHT, arrow, moves}, Key{DOWN, arrow, moves},
+            rest_off()};
+}
+
 std::vector<Walk> walks() {
     return {
         {"BumpTest", L"", test::write_bump_hits, kBoth,
@@ -206,7 +238,29 @@ std::vector<Walk> walks() {
                    },
                    "the record's preview"));
                ASSERT_TRUE(w.Settle());
-           }}}},
+           }},
+          // The zoom page, then F2 (the "Zoom X" pair's first half): the view zoomed in to
+          // the selection.
+          {"preview zoom",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(test::press_shown(w, L"Zoom"));
+               ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.KeyOf(L"Zoom") == 0; },
+                                     "the zoom page"));
+           },
+           {kSoft}},
+          {"zoomed in",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(w.Key(ui::VK_F2));
+               ASSERT_TRUE(w.Settle());
+           },
+           {kSoft}},
+          // The classic layout's TAB: the arrows zoom.
+          {"zoom mode",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(test::press_shown(w, L"Arrow\nMode"));
+               ASSERT_TRUE(w.Settle());
+           },
+           {kSide}}}},
     };
 }
 
@@ -281,70 +335,101 @@ std::vector<KeyRow> rows() {
           on(F10, L""), either(UP, nullptr), either(DOWN, nullptr), either(LEFT, nullptr),
           either(RIGHT, nullptr), rest_off()}},
 
-        // The recorder: its (empty) record list, the list's menu; a new record: START on F2
-        // (ENTER), "Recorder" (its settings) on F10 (F7), ESC "Close\nProject"; recording:
-        // STOP; the record recorded: its preview.
-        {"Recorder", "list", kSoft, join(soft_list(L"Project", false), {off(F4, L"Multi\noff")})},
+        // The recorder's record list (empty): the list's keys ("Properties" lit although the
+        // list is empty: the key is the list's while its option is on, and does nothing
+        // without a row), its menu "Project" on F5 with its title, "MENU"; "Recorder" (the
+        // record's settings) off with no record open. ESC leaves the module.
+        {"Recorder", "list", kSoft,
+         {on(F2, L"Properties"), off(F4, L"Multi\noff"), project_menu(), off(F6, L"Page\nUp"),
+          off(F7, L"Page\nDown"), off(F9, nullptr), off(F10, L"Recorder"),
+          on(F11, L"MENU", Act::Dialog), on(ESC, nullptr), on(HOME, nullptr), rest_off()}},
         {"Recorder", "list", kSide,
-         {on(F5, L"Project", Act::Menu, L"New"), on(F6, L"L2"), off(F7),
-          on(F8, L"Global", Act::Menu), on(F9, L"Main\nScreen")}},
-        {"Recorder", "list menu", kSoft, soft_menu()},
-        {"Recorder", "list menu", kSide, side_menu()},
+         {on(F5, L"Project", Act::Menu, L"New"), on(F6, L"L2"), on(F8, L"Global", Act::Menu),
+          on(F9, L"Main\nScreen"), on(ESC, L"Main\nScreen"), rest_off()},
+         std::vector<std::wstring>{}},
+        {"Recorder", "list menu", kSoft,
+         {on(ENTER, nullptr), on(ESC, nullptr), on(UP, nullptr), on(DOWN, nullptr),
+          off(F9, nullptr), off(F10, L"Recorder"), on(F11, L"MENU"), on(HOME, nullptr),
+          rest_off()},
+         std::vector<std::wstring>{L"Project"}},
+        {"Recorder", "list menu", kSide,
+         join(side_menu(), {on(F5, L"Project"), on(F6, L"L2"), on(F8, L"Global"),
+                            on(F9, L"Main\nScreen"), rest_off()})},
+        // A new record open (no frames yet): START on F2 (ENTER), "Recorder" (its settings)
+        // on F10 (F7), ESC "Close\nProject"; the other keys off.
         {"Recorder", "record", kSoft,
-         {on(F2, L"START"), off(F3), off(F4), off(F5), off(F6), off(F7), on(ENTER, nullptr),
-          off(UP), off(DOWN), off(LEFT), off(RIGHT), on(ESC, nullptr),
-          on(F10, L"Recorder"), on(F11, L"MENU", Act::Dialog)}},
+         {on(F2, L"START"), off(F9, nullptr), titled_dialog(F10, L"Recorder", L"Record Settings"),
+          on(F11, L"MENU", Act::Dialog), on(ENTER, nullptr), on(ESC, nullptr), on(HOME, nullptr),
+          rest_off()}},
         {"Recorder", "record", kSide,
-         {on(ENTER, L"START"), on(ESC, L"Close\nProject"), on(F6, L"L2"), on(F7, L"Recorder"),
-          on(F8, L"Global", Act::Menu), on(F9, L"Close\nProject"), off(F10), off(TAB),
-          off(F2), off(F3), off(UP), off(DOWN), off(LEFT), off(RIGHT)}},
+         {on(ENTER, L"START"), on(ESC, L"Close\nProject"), on(F6, L"L2"),
+          on(F7, L"Recorder", Act::Dialog, L"Record Settings"), on(F8, L"Global", Act::Menu),
+          on(F9, L"Close\nProject"), rest_off()},
+         std::vector<std::wstring>{}},
+        // Recording: STOP (F2 and ESC), everything else off.
         {"Recorder", "recording", kSoft,
-         {on(F2, L"STOP"), off(ENTER), off(F9), off(F10), off(F11)}},
-        {"Recorder", "recording", kSide,
-         {on(ESC, L"STOP"), off(ENTER), off(F5), off(F6), off(F7), off(F8), off(F9)}},
-        {"Recorder", "preview", kSoft,
-         {pair_key(F2, L"Length", On::Either), pair_key(F3, L"Length", On::Either),
-          on(F4, L"Zoom"), off(F5), on(F7, L"Properties", Act::Dialog), on(ENTER, nullptr),
-          on(ESC, nullptr), on(F10, L"Recorder"), on(F11, L"MENU")}},
+         {on(F2, L"STOP"), off(F9, nullptr), off(F10, L"Recorder"), off(F11, L"MENU"),
+          on(ESC, nullptr), rest_off()}},
+        {"Recorder", "recording", kSide, {on(ESC, L"STOP"), rest_off()}},
+        // The record recorded: its preview (a record of a few frames: the selection's keys
+        // and the arrows as far as it can move).
+        {"Recorder", "preview", kSoft, preview_soft(On::Either)},
+        {"Recorder", "preview again", kSoft, preview_soft(On::Either)},
+        {"Recorder", "preview", kSide, preview_side(On::Either)},
         // Its zoom page: the pairs "Zoom X", "Zoom Y", "Move Y", "Move X"; F10 and F11 empty;
         // BACK returns to the first page.
         {"Recorder", "preview zoom", kSoft,
          {pair_key(F2, L"Zoom X", On::Either), pair_key(F3, L"Zoom X", On::Either),
           pair_key(F4, L"Zoom Y", On::Either), pair_key(F5, L"Zoom Y", On::Either),
           pair_key(F6, L"Move Y", On::Either), pair_key(F7, L"Move Y", On::Either),
-          pair_key(F8, L"Move X", On::Either), pair_key(F9, L"Move X", On::Either), off(F10),
-          off(F11), on(BACK, nullptr)}},
-        {"Recorder", "preview again", kSoft,
-         {on(F4, L"Zoom"), on(F7, L"Properties"), on(F10, L"Recorder"), off(BACK)}},
-
-        // The record list holding the record: its menu, ENTER opens it.
+          pair_key(F8, L"Move X", On::Either), pair_key(F9, L"Move X", On::Either),
+          on(ENTER, nullptr), on(ESC, nullptr), either(UP, nullptr), either(LEFT, nullptr),
+          either(RIGHT, nullptr), either(DOWN, nullptr), on(BACK, nullptr), on(TAB, nullptr),
+          on(HOME, nullptr), rest_off()}},
+        // The record list holding the record: "Properties" shows its properties, ENTER
+        // opens it.
         {"Recorder", "list with a record", kSoft,
-         {on(F5, L"Project", Act::Menu, L"New"), on(ENTER, nullptr), on(F11, L"MENU")}},
+         {on(F2, L"Properties", Act::Dialog), off(F4, L"Multi\noff"), project_menu(),
+          off(F6, L"Page\nUp"), off(F7, L"Page\nDown"), off(F9, nullptr), off(F10, L"Recorder"),
+          on(F11, L"MENU", Act::Dialog), on(ENTER, nullptr), on(ESC, nullptr), on(HOME, nullptr),
+          rest_off()}},
         {"Recorder", "list with a record", kSide,
-         {on(F5, L"Project", Act::Menu, L"New"), on(ENTER, nullptr), on(F8, L"Global"),
-          on(F9, L"Main\nScreen")}},
+         {on(F5, L"Project", Act::Menu, L"New"), on(F6, L"L2"), on(F8, L"Global", Act::Menu),
+          on(F9, L"Main\nScreen"), on(ESC, L"Main\nScreen"), on(ENTER, L"OK"),
+          on(RIGHT, L"Properties", Act::Dialog), rest_off()},
+         std::vector<std::wstring>{}},
 
-        {"RecorderOpenedAtStart", "preview", kSoft,
-         {on(F4, L"Zoom"), on(F7, L"Properties", Act::Dialog), on(ENTER, nullptr),
-          on(ESC, nullptr), on(F10, L"Recorder"), on(F11, L"MENU")}},
-        // The recorder's preview in the classic layout: the preview's buttons, ESC
-        // "Close\nProject", ENTER "START" and F3 "Properties" (which shows the record's
-        // properties).
-        {"Recorder", "preview", kSide,
-         {on(ENTER, L"START"), on(ESC, L"Close\nProject"), on(F3, L"Properties", Act::Dialog),
-          on(F9, L"Close\nProject")}},
-        // The recorder opened at start on a record, classic layout: the preview's arrow
-        // buttons drawn, TAB its arrow mode, "Properties" on F3.
-        {"RecorderOpenedAtStart", "preview", kSide,
-         {on(UP, kPicture), on(DOWN, kPicture), on(LEFT, kPicture), on(RIGHT, kPicture),
-          on(TAB, L"Arrow\nMode"), on(F3, L"Properties", Act::Dialog), on(ENTER, L"START"), on(ESC, L"Close\nProject")}},
-        // The recorder's settings dialog shows its title.
-        {"Recorder", "record", kSoft, {titled_dialog(F10, L"Recorder", L"Record Settings")}},
-        {"Recorder", "list", kSoft, {titled_menu(F5, L"Project", L"Project")}},
-        // The record list's properties key: "Properties" on F2 (RIGHT of the classic layout)
-        // opens the record read-only and shows its properties.
-        {"Recorder", "list with a record", kSoft, {on(F2, L"Properties", Act::Dialog)}},
-        {"Recorder", "list with a record", kSide, {on(RIGHT, L"Properties", Act::Dialog)}},
+        // The recorder opened at start on a record of 24 frames: its preview, the selection
+        // a part of the record (it moves and changes length both ways).
+        {"RecorderOpenedAtStart", "preview", kSoft, preview_soft(On::Yes)},
+        {"RecorderOpenedAtStart", "preview", kSide, preview_side(On::Yes),
+         std::vector<std::wstring>{L"Cursor", L"Length"}},
+        // The zoom page over the whole record: zoom in to the selection, nothing to zoom out
+        // of or move along X.
+        {"RecorderOpenedAtStart", "preview zoom", kSoft,
+         {pair_key(F2, L"Zoom X", On::Yes), pair_key(F3, L"Zoom X", On::No),
+          pair_key(F4, L"Zoom Y", On::Either), pair_key(F5, L"Zoom Y", On::Either),
+          pair_key(F6, L"Move Y", On::Either), pair_key(F7, L"Move Y", On::Either),
+          pair_key(F8, L"Move X", On::No), pair_key(F9, L"Move X", On::No), on(ENTER, nullptr),
+          on(ESC, nullptr), on(UP, nullptr), on(LEFT, nullptr), on(RIGHT, nullptr),
+          on(DOWN, nullptr), on(BACK, nullptr), on(TAB, nullptr), on(HOME, nullptr), rest_off()}},
+        // Zoomed in to the selection: the view is the selection, so the selection can no
+        // longer move left (LEFT off) or grow (DOWN off); it moves right and shortens (RIGHT,
+        // UP); the view zooms out and moves both ways along X.
+        {"RecorderOpenedAtStart", "zoomed in", kSoft,
+         {pair_key(F2, L"Zoom X", On::No), pair_key(F3, L"Zoom X", On::Yes),
+          pair_key(F4, L"Zoom Y", On::Either), pair_key(F5, L"Zoom Y", On::Either),
+          pair_key(F6, L"Move Y", On::Either), pair_key(F7, L"Move Y", On::Either),
+          pair_key(F8, L"Move X", On::Yes), pair_key(F9, L"Move X", On::Yes), on(ENTER, nullptr),
+          on(ESC, nullptr), on(UP, nullptr), off(LEFT), on(RIGHT, nullptr), off(DOWN),
+          on(BACK, nullptr), on(TAB, nullptr), on(HOME, nullptr), rest_off()}},
+        // The classic layout's zoom mode (TAB): LEFT zooms in to the selection, RIGHT has
+        // nothing to zoom out of; UP and DOWN zoom the ordinate.
+        {"RecorderOpenedAtStart", "zoom mode", kSide,
+         {on(ENTER, L"START"), on(ESC, L"Close\nProject"), on(F2, L"Save\nSelection\nAs"),
+          on(F3, L"Properties"), on(F6, L"L2"), on(F7, L"Recorder"), on(F8, L"Global"),
+          on(F9, L"Close\nProject"), on(TAB, L"Arrow\nMode"), on(LEFT, kPicture), off(RIGHT),
+          either(UP, nullptr), either(DOWN, nullptr), rest_off()}},
     };
     return all;
 }
