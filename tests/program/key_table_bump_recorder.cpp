@@ -141,6 +141,12 @@ std::vector<Key> preview_side(On moves) {
             rest_off()};
 }
 
+// The record strip's arrow buttons (classic layout): UP and DOWN its channel, LEFT and
+// RIGHT its cursor as far as it can scroll.
+std::vector<Key> strip_side() {
+    return {on(UP, kPicture), on(DOWN, kPicture), either(LEFT, nullptr), either(RIGHT, nullptr)};
+}
+
 std::vector<Walk> walks() {
     return {
         {"BumpTest", L"", test::write_bump_hits, kBoth,
@@ -178,6 +184,53 @@ std::vector<Walk> walks() {
                               [] { return busy(); }});
              return steps;
          }()},
+        // The bump test playing a record (the signal source "rec1"): the record strip above
+        // the view.
+        {"BumpTestRecord", L"", with_a_record, kBoth,
+         {{"idle",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
+               ASSERT_NO_FATAL_FAILURE(choose_tool(w, L"Signal Source", L"rec1"));
+               ASSERT_NO_FATAL_FAILURE(open_bump_test(w));
+               ASSERT_TRUE(w.WaitFor(
+                   [](const ProgramView&) { return bump() != nullptr && bump()->GetLayer() != nullptr; },
+                   "the record strip"));
+               ASSERT_TRUE(w.Settle());
+           }},
+          // The classic layout's F3 "Record": the strip selected.
+          {"strip",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(test::press_shown(w, L"Record"));
+               ASSERT_TRUE(w.Settle());
+           },
+           {kSide}},
+          // A trigger setting on the record, the measurement it starts stopped: the graph
+          // view beside the strip.
+          {"graph",
+           [](ProgramWalker& w) {
+               if (w.Layout() == kSide) {
+                   ASSERT_TRUE(test::press_shown(w, L"Record"));  // the strip unselected
+                   ASSERT_TRUE(w.Settle());
+               }
+               ASSERT_NO_FATAL_FAILURE(set_trigger(w));
+               bool running = false;
+               w.OnUi([&running] { running = busy(); });
+               if (running) {
+                   ASSERT_NO_FATAL_FAILURE(press_stop(w));
+               }
+               ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "the run stopped"));
+               ASSERT_TRUE(w.Settle());
+           }},
+          // Soft keys: F2 "Record", the strip's page; classic: TAB to the strip's kind.
+          {"strip page",
+           [](ProgramWalker& w) {
+               if (w.Layout() == kSoft) {
+                   ASSERT_TRUE(test::press_shown(w, L"Record"));
+               } else {
+                   ASSERT_TRUE(test::press_shown(w, L"Arrow\nMode"));
+               }
+               ASSERT_TRUE(w.Settle());
+           }}}},
         {"Recorder", L"", {}, kBoth,
          {{"list",
            [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_module(w, 5, "ScreenModulRecorder")); }},
@@ -334,6 +387,55 @@ std::vector<KeyRow> rows() {
          {on(ENTER, L"STOP"), on(ESC, L"New\nTest"), on(F3, L"Graph\nProperties"),
           on(F10, L""), either(UP, nullptr), either(DOWN, nullptr), either(LEFT, nullptr),
           either(RIGHT, nullptr), rest_off()}},
+
+        // Playing a record, the values view: the strip's keys over the bottom row, the strip
+        // selected (the cursor pair as far as the strip can scroll, the channel pair, the
+        // volume off without a sound output), F8 "Mute", F9 to F11 cleared.
+        {"BumpTestRecord", "idle", kSoft,
+         {pair_key(F2, L"Cursor", On::Either), pair_key(F3, L"Cursor", On::Either),
+          pair_key(F4, L"Channel", On::Yes), pair_key(F5, L"Channel", On::Yes), off(F6, nullptr),
+          off(F7, nullptr), on(F8, L"Mute", Act::Toggles, L"Unmute"), on(ENTER, nullptr),
+          on(ESC, nullptr), on(HOME, nullptr), rest_off()}},
+        // The classic layout: F3 "Record" selects the strip, which then takes the arrows
+        // (UP and DOWN its channel, LEFT and RIGHT its cursor) and the hint lines.
+        {"BumpTestRecord", "idle", kSide,
+         {on(F3, L"Record"), on(ENTER, L"START"), on(ESC, L"New\nTest", Act::Dialog),
+          on(F6, L"Sensors", Act::Menu), on(F8, L"Global", Act::Menu), on(F9, L"Main\nScreen"),
+          rest_off()},
+         std::vector<std::wstring>{}},
+        {"BumpTestRecord", "strip", kSide,
+         join(strip_side(), {on(F3, L"Record"), on(ENTER, L"START"), on(ESC, L"New\nTest"),
+                             on(F6, L"Sensors"), on(F8, L"Global"), on(F9, L"Main\nScreen"),
+                             rest_off()}),
+         std::vector<std::wstring>{L"Cursor", L"Select Ch."}},
+        // The graph view with the strip: F2 "Record" leads to the strip's page (no START:
+        // ENTER starts); without a complete result "Export" is off and the graph has little
+        // to zoom.
+        {"BumpTestRecord", "graph", kSoft,
+         {on(F2, L"Record"), either(F3, L"Zoom"), off(F4, L"Control"),
+          off(F5, L"Spectral\nWindow"), on(F7, L"Graph\nProperties"), off(F8, L"Export"),
+          off(F9, nullptr), on(F10, L"New\nTest", Act::Dialog), on(F11, L"MENU"),
+          on(ENTER, nullptr), on(ESC, nullptr), either(LEFT, nullptr), either(RIGHT, nullptr),
+          on(TAB, nullptr), on(HOME, nullptr), rest_off()}},
+        // The strip's page: its keys with F8 "Mute" and F9 to F11 cleared; BACK leads back.
+        {"BumpTestRecord", "strip page", kSoft,
+         {pair_key(F2, L"Cursor", On::Either), pair_key(F3, L"Cursor", On::Either),
+          pair_key(F4, L"Channel", On::Yes), pair_key(F5, L"Channel", On::Yes), off(F6, nullptr),
+          off(F7, nullptr), on(F8, L"Mute", Act::Toggles, L"Unmute"), on(ENTER, nullptr),
+          on(ESC, nullptr), either(LEFT, nullptr), either(RIGHT, nullptr), on(BACK, nullptr),
+          on(TAB, nullptr), on(HOME, nullptr), rest_off()}},
+        // The classic layout's key panel beside the strip: TAB cycles its kinds (the graph's,
+        // then the strip's), F10 the kind's caption (none for these two).
+        {"BumpTestRecord", "graph", kSide,
+         {on(F3, L"Graph\nProperties"), on(F10, L""), on(TAB, L"Arrow\nMode"),
+          on(ENTER, L"START"), on(ESC, L"New\nTest"), on(F6, L"Sensors"), on(F8, L"Global"),
+          on(F9, L"Main\nScreen"), either(UP, nullptr), either(DOWN, nullptr),
+          either(LEFT, nullptr), either(RIGHT, nullptr), rest_off()}},
+        {"BumpTestRecord", "strip page", kSide,
+         join(strip_side(), {on(F10, L""), on(TAB, L"Arrow\nMode"), on(ENTER, L"START"),
+                             on(ESC, L"New\nTest"), on(F6, L"Sensors"), on(F8, L"Global"),
+                             on(F9, L"Main\nScreen"), rest_off()}),
+         std::vector<std::wstring>{L"Cursor", L"Select Ch."}},
 
         // The recorder's record list (empty): the list's keys ("Properties" lit although the
         // list is empty: the key is the list's while its option is on, and does nothing
