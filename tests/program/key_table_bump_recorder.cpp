@@ -525,13 +525,15 @@ std::vector<KeyRow> rows() {
           pair_key(F8, L"Move X", On::Yes), pair_key(F9, L"Move X", On::Yes), on(ENTER, nullptr),
           on(ESC, nullptr), on(UP, nullptr), off(LEFT), on(RIGHT, nullptr), off(DOWN),
           on(BACK, nullptr), on(TAB, nullptr), on(HOME, nullptr), rest_off()}},
-        // The classic layout's zoom mode (TAB): LEFT zooms in to the selection, RIGHT has
-        // nothing to zoom out of; UP and DOWN zoom the ordinate.
+        // The classic layout's zoom mode (TAB): LEFT zooms in to the selection and DOWN in
+        // on the ordinate; over the whole record and its whole range RIGHT and UP have
+        // nothing to zoom out of.
         {"RecorderOpenedAtStart", "zoom mode", kSide,
          {on(ENTER, L"START"), on(ESC, L"Close\nProject"), on(F2, L"Save\nSelection\nAs"),
           on(F3, L"Properties"), on(F6, L"L2"), on(F7, L"Recorder"), on(F8, L"Global"),
           on(F9, L"Close\nProject"), on(TAB, L"Arrow\nMode"), on(LEFT, kPicture), off(RIGHT),
-          either(UP, nullptr), either(DOWN, nullptr), rest_off()}},
+          off(UP), on(DOWN, kPicture), rest_off()},
+         std::vector<std::wstring>{L"Zoom X", L"Zoom Y"}},
     };
     return all;
 }
