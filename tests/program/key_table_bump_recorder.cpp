@@ -498,8 +498,7 @@ std::vector<KeyRow> rows() {
         {"Recorder", "list with a record", kSide,
          {on(F5, L"Project", Act::Menu, L"New"), on(F6, L"L2"), on(F8, L"Global", Act::Menu),
           on(F9, L"Main\nScreen"), on(ESC, L"Main\nScreen"), on(ENTER, L"OK"),
-          on(RIGHT, L"Properties", Act::Dialog), rest_off()},
-         std::vector<std::wstring>{}},
+          on(RIGHT, L"Properties", Act::Dialog), rest_off()}},
 
         // The recorder opened at start on a record of 24 frames: its preview, the selection
         // a part of the record (it moves and changes length both ways).
