@@ -444,7 +444,9 @@ std::vector<KeyRow> rows() {
         {"Recorder", "list", kSoft,
          {on(F2, L"Properties"), off(F4, L"Multi\noff"), project_menu(), off(F6, L"Page\nUp"),
           off(F7, L"Page\nDown"), off(F9, nullptr), off(F10, L"Recorder"),
-          on(F11, L"MENU", Act::Dialog), on(ESC, nullptr), on(HOME, nullptr), rest_off()}},
+          on(F11, L"MENU", Act::Dialog), on(ESC, nullptr), on(HOME, nullptr), rest_off()},
+         // The list's title goes to the status bar: the message bar is hidden.
+         std::vector<std::wstring>{}},
         {"Recorder", "list", kSide,
          {on(F5, L"Project", Act::Menu, L"New"), on(F6, L"L2"), on(F8, L"Global", Act::Menu),
           on(F9, L"Main\nScreen"), on(ESC, L"Main\nScreen"), rest_off()},
@@ -462,7 +464,9 @@ std::vector<KeyRow> rows() {
         {"Recorder", "record", kSoft,
          {on(F2, L"START"), off(F9, nullptr), titled_dialog(F10, L"Recorder", L"Record Settings"),
           on(F11, L"MENU", Act::Dialog), on(ENTER, nullptr), on(ESC, nullptr), on(HOME, nullptr),
-          rest_off()}},
+          rest_off()},
+         // The name entry's and the settings' titles gone with them.
+         std::vector<std::wstring>{}},
         {"Recorder", "record", kSide,
          {on(ENTER, L"START"), on(ESC, L"Close\nProject"), on(F6, L"L2"),
           on(F7, L"Recorder", Act::Dialog, L"Record Settings"), on(F8, L"Global", Act::Menu),
@@ -494,7 +498,9 @@ std::vector<KeyRow> rows() {
          {on(F2, L"Properties", Act::Dialog), off(F4, L"Multi\noff"), project_menu(),
           off(F6, L"Page\nUp"), off(F7, L"Page\nDown"), off(F9, nullptr), off(F10, L"Recorder"),
           on(F11, L"MENU", Act::Dialog), on(ENTER, nullptr), on(ESC, nullptr), on(HOME, nullptr),
-          rest_off()}},
+          rest_off()},
+         // No title of the menu or dialogs opened before stays in the message bar.
+         std::vector<std::wstring>{}},
         {"Recorder", "list with a record", kSide,
          {on(F5, L"Project", Act::Menu, L"New"), on(F6, L"L2"), on(F8, L"Global", Act::Menu),
           on(F9, L"Main\nScreen"), on(ESC, L"Main\nScreen"), on(ENTER, L"OK"),
