@@ -12,14 +12,12 @@
 #include "graphs/graph_spectrum.h"
 #include "modules/screen_modul_bump.h"
 #include "modules/screen_modul_recorder.h"
+#include "platform/code_page.h"
+#include "platform/ui/event_loop.h"
 #include "program/main_paths.h"
 #include "support/frame_contrast.h"
-#include "platform/code_page.h"
 #include "support/test_support.h"
-#include "graphs/graph_display.h"
-#include "graphs/graph_spectrum.h"
 #include "system/gui/text_measure.h"
-#include "platform/ui/event_loop.h"
 
 namespace key_table {
 namespace {
