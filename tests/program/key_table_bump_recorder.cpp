@@ -15,7 +15,6 @@
 #include "platform/code_page.h"
 #include "platform/ui/event_loop.h"
 #include "program/main_paths.h"
-#include "support/frame_contrast.h"
 #include "support/test_support.h"
 #include "system/gui/text_measure.h"
 
