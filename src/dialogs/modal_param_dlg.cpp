@@ -155,7 +155,9 @@ void ModalParamDlg::AddPlainRow(const std::wstring& label, const std::wstring& v
                                 const std::wstring& note) {
     ListRowSpec spec = MakeRow(label, value, id, enabled, unit);
     spec.kind = kind;
-    spec.info = note;
+    // The note stands under the value, in the value column (as a unit does).
+    if (!note.empty())
+        spec.note = note;
     AddParamRow(spec);
 }
 

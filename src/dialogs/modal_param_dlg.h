@@ -167,7 +167,7 @@ class ModalParamDlg : public MyListBox {
         AddParamRow(spec);
     }
     // A row without a variable: a parameter object's row, an action, a text row. The note
-    // is drawn right-aligned over the whole row.
+    // (in place of a unit) is drawn under the value, on a line of its own.
     void AddPlainRow(const std::wstring& label, const std::wstring& value, int id,
                      bool enabled = true, const std::wstring& unit = {}, int kind = 0,
                      const std::wstring& note = {});

@@ -492,7 +492,10 @@ void CGraphSpectrum::PullNewData() {
     if (buffer == nullptr)
         return;
     if (!buffer->IsDataValid()) {
+        // Data reset for a new run: no count of the last result's averages stays in the
+        // header while the new ones come in.
         averagesText.clear();
+        progressText.clear();
         speedText.clear();
         statusMessage.clear();
         amplArea.yAxis.ResetAutoRange();

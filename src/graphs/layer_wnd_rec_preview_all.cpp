@@ -285,6 +285,18 @@ void LayerWndRecPreviewAll::NextMode() {
     }
 }
 
+LayerWndRecPreviewAll::Arrows LayerWndRecPreviewAll::ArrowsEnabled() const {
+    switch (mode_) {
+        case kSelectionMode:
+            return {CanMoveSelectionLeft(), CanMoveSelectionRight(), CanShortenSelection(),
+                    CanLengthenSelection()};
+        case kZoomMode:
+            return {CanZoomInToSelection(), CanZoomOut(), CanZoomOutY(), CanZoomInY()};
+        default:
+            return {CanMoveViewLeft(), CanMoveViewRight(), CanShiftUpY(), CanShiftDownY()};
+    }
+}
+
 void LayerWndRecPreviewAll::UpdateKeys() {
     if (soft_key_mode())
         return;
@@ -295,14 +307,10 @@ void LayerWndRecPreviewAll::UpdateKeys() {
     bar.SetButtonText(kButtonF2, nullptr, texts::Buttons().SaveSelectionAs, IsPartialSelection());
     refresh_standard_button_texts();
     const texts::GraphSection& t = texts::Graph();
-    bool left = false, right = false, up = false, down = false;
+    const Arrows a = ArrowsEnabled();
     std::wstring hint1, hint2;
     switch (mode_) {
         case kSelectionMode:
-            left = CanMoveSelectionLeft();
-            right = CanMoveSelectionRight();
-            up = CanShortenSelection();
-            down = CanLengthenSelection();
             hint1 = t.Cursor;
             hint2 = t.Length;
             // UP and DOWN carry the LEFT and RIGHT pictures: they move the selection's end.
@@ -310,28 +318,20 @@ void LayerWndRecPreviewAll::UpdateKeys() {
             bar.SetButtonPicture(kButtonDown, bar.Button(kButtonRight).picture);
             break;
         case kZoomMode:
-            left = CanZoomInToSelection();
-            right = CanZoomOut();
-            up = CanZoomOutY();
-            down = CanZoomInY();
             hint1 = t.ZoomX;
             hint2 = t.ZoomY;
             break;
         default:
-            left = CanMoveViewLeft();
-            right = CanMoveViewRight();
-            up = CanShiftUpY();
-            down = CanShiftDownY();
             hint1 = t.MoveX;
             hint2 = t.MoveY;
             break;
     }
-    bar.EnableButton(kButtonLeft, left);
-    bar.EnableButton(kButtonRight, right);
-    bar.EnableButton(kButtonUp, up);
-    bar.EnableButton(kButtonDown, down);
-    show_hint_line1(left || right ? hint1 : std::wstring());
-    show_hint_line2(up || down ? hint2 : std::wstring());
+    bar.EnableButton(kButtonLeft, a.left);
+    bar.EnableButton(kButtonRight, a.right);
+    bar.EnableButton(kButtonUp, a.up);
+    bar.EnableButton(kButtonDown, a.down);
+    show_hint_line1(a.left || a.right ? hint1 : std::wstring());
+    show_hint_line2(a.up || a.down ? hint2 : std::wstring());
 }
 
 void LayerWndRecPreviewAll::Redraw() {

@@ -55,6 +55,11 @@ class LayerWndRecPreviewAll : public LayerWnd {
     void OnDownKey(int32_t repeat);
     void NextMode();
     void UpdateKeys();
+    // Whether LEFT, RIGHT, UP and DOWN act in the current arrow mode.
+    struct Arrows {
+        bool left = false, right = false, up = false, down = false;
+    };
+    Arrows ArrowsEnabled() const;
     void Redraw();
     bool GetSelectionBlocks(int64_t& first, int64_t& last) const;
 

@@ -724,15 +724,6 @@ void ScreenModulBumpTest::FillKeys(ScreenKeys& k) {
         return;
     }
 
-    if (graph_)
-        k.SoftStep(
-            [this] { SetGraphSoftKeys(graph_.get(), GetLayer(), SoftKeyPage(), false, false); });
-    else
-        k.SoftStep([this] { SetRecordPreviewSoftKeys(GetLayer()); });
-    // The values view without a record strip names its start as the messages ask for it
-    // ("Press Start ..."), as the graph view's first key does.
-    if (!graph_ && !GetLayer())
-        k.Soft(0, idle ? b.Start : b.Stop, true, idle ? &enterAction : &escAction);
     AddFrameKeys(k, frame);
     // Soft key 6 is the module's F5 key; soft key 8 its ESC, the settings of a new test.
     k.Key(6, ui::vk_f(5), frame.ownF5, idle && complete);
@@ -743,6 +734,14 @@ void ScreenModulBumpTest::FillKeys(ScreenKeys& k) {
     // busy, both stop.
     k.Soft(kEsc, L"", true, idle ? &exitAction_ : &escAction);
     k.Side(ui::VK_ESCAPE, b.NewTest, true);
+    // The view's keys come last and take the places they use: the graph's page (its first
+    // page leaves the bottom row, its zoom and band pages use it), or the record strip's keys
+    // (the values view, whose run is ENTER and ESC alone).
+    if (graph_)
+        k.SoftStep(
+            [this] { SetGraphSoftKeys(graph_.get(), GetLayer(), SoftKeyPage(), false, false); });
+    else
+        k.SoftStep([this] { SetRecordPreviewSoftKeys(GetLayer()); });
     if (graph_) {
         k.SideStep([this] { keyPanel_.SetSideButtons(KeyContext()); });
         return;

@@ -684,11 +684,13 @@ void ScreenModulRecorder::FillKeys(ScreenKeys& k) {
     k.SideStep([this] { preview->UpdateKeys(); });
     k.Key(kEnter, ui::VK_RETURN, L"", b.Start, true);
     k.Key(kEsc, ui::VK_ESCAPE, L"", m.CloseProject, true);
-    k.Soft(kUp, L"", true, &upAction2);
-    k.Soft(kLeft, L"", true, &leftAction2);
-    k.Soft(kRight, L"", true, &rightAction2);
-    k.Soft(kDown, L"", true, &downAction2);
     LayerWndRecPreviewAll& p = *preview;
+    // The arrows act in the preview's arrow mode (TAB): each on while it can act there.
+    const LayerWndRecPreviewAll::Arrows arrows = p.ArrowsEnabled();
+    k.Soft(kUp, L"", arrows.up, &upAction2);
+    k.Soft(kLeft, L"", arrows.left, &leftAction2);
+    k.Soft(kRight, L"", arrows.right, &rightAction2);
+    k.Soft(kDown, L"", arrows.down, &downAction2);
     const texts::GraphSection& g = texts::Graph();
     if (SoftKeyPage() == 0) {
         k.SoftPair(0, g.Length, p.CanLengthenSelection(), &longerAction, p.CanShortenSelection(),

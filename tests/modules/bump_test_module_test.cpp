@@ -25,6 +25,7 @@
 #include "modules/screen_modul_bump.h"
 #include "params/cell_settings.h"
 #include "shell/meas_status_manager.h"
+#include "shell/screen_keys.h"
 #include "storage/data_buffer.h"
 #include "storage/project_analyser.h"
 #include "texts/graph_titles.h"
@@ -273,10 +274,12 @@ TEST_F(BumpTestModuleTest, AnOverloadOrNoPeakKeepsTheValuesViewIdle) {
         EXPECT_EQ(log_.starts, 0);
         EXPECT_EQ(m.MessageStrip()->text, L"Press Start for measuring");
         if (!classic_) {
-            // The start the message asks for is on the first key.
+            // The start the message asks for is ENTER: the values view's first keys are the
+            // record strip's (here off, with no strip).
             m.UpdateSoftKeys();
-            EXPECT_EQ(soft_key_manager().GetKeyCaption(0), L"START");
-            EXPECT_TRUE(soft_key_manager().IsKeyEnabledAt(0));
+            EXPECT_TRUE(soft_key_manager().IsKeyEnabledAt(soft_keys::kEnter));
+            EXPECT_NE(soft_key_manager().GetKeyCaption(0), L"START");
+            EXPECT_FALSE(soft_key_manager().IsKeyEnabledAt(0));
         }
         screen_->Deactivate(true);
         screen_->DestroyWindow();

@@ -969,16 +969,24 @@ StopCase pomur_case() {
 
 // --- The bump test: the trigger setting from the demo's hits, stopped by "STOP" on F2 ---
 
+// The bump test's trigger setting: with soft keys, the values view names neither START nor
+// STOP (its keys are the record strip's): Return starts, ESC stops.
 StopCase bump_case() {
-    StopCase c = tapped_stop();
+    StopCase c;
     c.reach = [](ProgramWalker& w) {
         ASSERT_TRUE(test::open_from_launcher(w, 11));
         ASSERT_TRUE(w.WaitForDialog("BumpTestDialog"));
         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
         ASSERT_TRUE(w.WaitForScreen("ScreenModulBumpTest"));
-        ASSERT_TRUE(wait_start_key(w, L"START"));
+        if (w.Layout() == test::KeyLayout::SideButtons) {
+            ASSERT_TRUE(wait_start_key(w, L"START"));
+        } else {
+            ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.KeyEnabled(ui::VK_RETURN); },
+                                  "the start on Return"));
+        }
     };
     c.start = {L"", ui::VK_RETURN};
+    c.stop = {L"", ui::VK_ESCAPE};
     c.measured = [] { return bump_state().trigger > 0; };
     c.kept = [](const ProgramView&) {
         const BumpState s = bump_state();
