@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "balancing/balancing_jobs.h"
+#include "balancing/screens/adv_balancer_wnd.h"
+#include "modules/screen_modul_project2.h"
 #include "shell/screen_modul.h"
 #include "support/test_support.h"
 #include "widgets/soft_key_manager.h"
@@ -173,8 +175,18 @@ std::vector<Step> adv_balancer_steps(bool fromLauncher) {
                  }
                  for (int i = 0; i < 4 && !w.View().dialog.empty(); ++i)
                      ASSERT_TRUE(w.Key(ui::VK_RETURN));
-                 ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); },
-                                       "the reading entered"));
+                 // The reading completes the run: the job's computation follows it, and the
+                 // window's keys act only once it is done.
+                 ASSERT_TRUE(w.WaitFor(
+                     [](const ProgramView& v) {
+                         auto* module = dynamic_cast<ScreenModulProject2*>(ProgramWalker::TopScreen());
+                         auto* window =
+                             module != nullptr ? dynamic_cast<AdvBalancerWnd*>(module->ProjectWindow())
+                                               : nullptr;
+                         return v.dialog.empty() && window != nullptr && !window->IsComputing() &&
+                                !window->IsWaitShown();
+                     },
+                     "the reading entered"));
              }},
             // The trial-weight advice ("Remove trial weight!") answered by its OK.
             {"result view", [](ProgramWalker& w) {
