@@ -389,9 +389,13 @@ void ScreenModul::RestoreSensors(r6600::AcSensorSettings* records, uint32_t coun
     if (savedSensors.empty())
         return;
     Instrument& inst = instrument();
+    // The module's records take what its channels measure with now: the override went
+    // through the sensor check to the records in use, which are the played record's while a
+    // record is the signal source. The hardware records under it still hold the channels'
+    // own sensors, and taking those would replace the module's sensors by them.
     for (uint32_t i = 0; i < count; ++i) {
-        if (const r6600::AcSensorSettings* raw = inst.GetInputRecordRaw(i))
-            records[i] = *raw;
+        if (const r6600::AcSensorSettings* used = inst.GetInputRecord(i))
+            records[i] = *used;
     }
     inst.SaveIcpSnapshots();
     for (uint32_t k = 0; k < savedSensors.size() && k < inst.acPerModule; ++k)

@@ -5,8 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include "acquisition/records/record_fixture.h"
+#include "graphs/layer_wnd_rec_preview.h"
+#include "platform/code_page.h"
 #include "platform/ini_file.h"
 #include "shell/screen_modul.h"
 #include "shell/screen.h"
@@ -14,6 +23,129 @@
 
 namespace key_table {
 namespace {
+
+// --- Reaching the states ----------------------------------------------------------------
+
+// A record "rec1" chosen as the signal source in an earlier session: the module opens
+// playing it.
+void playing_rec1(const std::filesystem::path& work) {
+    with_a_record(work);
+    const std::wstring cfg = test::wide(work / "data/KT7.cfg");
+    platform::write_ini_string(L"SIGNAL SOURCE 0", L"type", L"1", cfg);
+    platform::write_ini_string(L"SIGNAL SOURCE 0", L"name", L"rec1", cfg);
+}
+
+// "rec1" as recorded by a board whose first input's sensor supply failed all along: every
+// frame's header carries the ICP fault bit of input 1 (with its checksum). Played in a module
+// that measures that input with an ICP sensor, the run shows the ICP notice.
+void with_an_icp_fault_record(const std::filesystem::path& work) {
+    // The lubrication module's rate (its spectrum reaches 25.6 kHz), ten seconds: long enough
+    // for a run to show the notice before the record ends.
+    test::RecordShape shape;
+    shape.rate = 65536;
+    shape.frames = 1280;
+    ASSERT_TRUE(test::make_record(work / "data/KT7recorder", "rec1", shape));
+    const std::filesystem::path data = work / "data/KT7recorder/rec1/data";
+    std::vector<char> bytes;
+    {
+        std::ifstream in(data, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // The record's frames: two signal channels of 64 groups of 8 samples (3 bytes each, a
+    // mark byte a group), then the 16-byte header; header byte 6 holds the ICP fault bits
+    // (0x80 for input 1), byte 15 the XOR of the others.
+    constexpr size_t kFrame = (2 * 24 + 1) * 64 + 16;
+    ASSERT_EQ(bytes.size() % kFrame, 0u) << "not frames of the expected shape";
+    ASSERT_GT(bytes.size(), 0u);
+    for (size_t at = 0; at < bytes.size(); at += kFrame) {
+        char* head = bytes.data() + at + kFrame - 16;
+        ASSERT_EQ(std::string(head, 3), "KT7");
+        head[6] = char(uint8_t(head[6]) | 0x80u);
+        head[15] = char(uint8_t(head[15]) ^ 0x80u);
+    }
+    std::ofstream out(data, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    ASSERT_TRUE(out.good());
+}
+
+// The record strip's caption as drawn: the record, the channel, the range and unit shown
+// (UI thread).
+std::wstring caption_on_ui() {
+    auto* module = dynamic_cast<ScreenModul*>(ProgramWalker::TopScreen());
+    return module != nullptr && module->GetLayer() != nullptr ? module->GetLayer()->CaptionText()
+                                                              : std::wstring();
+}
+std::wstring strip_caption(ProgramWalker& w) {
+    std::wstring caption;
+    w.OnUi([&caption] { caption = caption_on_ui(); });
+    return caption;
+}
+
+// The motor-current module opened: the box of the sensors it puts on the inputs answered
+// (the first opening on a record shows it), its settings taken as they are.
+void past_the_mca_settings(ProgramWalker& w) {
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.dialog.empty(); },
+                          "the module's first dialog"));
+    if (w.View().dialog == "widgets::CMsgDlg") {  // the sensors in use
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    }
+    ASSERT_TRUE(w.WaitForDialog("CGraphDialog"));  // the settings, as they are
+    ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+    ASSERT_TRUE(w.WaitForScreen("ScreenModulMca"));
+}
+
+// The strip of the motor-current module reads the range and unit of the current clamp the
+// module measures with: "A" (the clamp's 10 mV / A), not the g of the played record's own
+// sensor. Kept from the first opening, which every later one must show alike.
+std::wstring& first_mca_caption() {
+    static std::wstring caption;
+    return caption;
+}
+
+void expect_clamp_caption(ProgramWalker& w, bool first) {
+    // The range follows the overview, which is made in the background.
+    ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return caption_on_ui().find(L")") != std::wstring::npos; },
+                          "the strip's range"));
+    const std::wstring caption = strip_caption(w);
+    EXPECT_EQ(caption.rfind(L"rec1 - AC1 (", 0), 0u) << platform::to_utf8(caption);
+    EXPECT_TRUE(caption.size() > 2 && caption.compare(caption.size() - 2, 2, L")A") == 0)
+        << "the strip's unit is not the clamp's: " << platform::to_utf8(caption);
+    if (first)
+        first_mca_caption() = caption;
+    else
+        EXPECT_EQ(caption, first_mca_caption()) << "the range differs from the first opening's";
+}
+
+// With a record as the source: the module idle, "Record" shown.
+void wait_record_key(ProgramWalker& w) {
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); }, "no dialog"));
+    ASSERT_NE(test::wait_shown_key(w, L"Record"), 0u);
+    ASSERT_TRUE(w.Settle());
+}
+
+// "Record" gives the strip the keys; the way back: BACK (soft keys) or "Record" again.
+void select_strip(ProgramWalker& w) {
+    ASSERT_TRUE(test::press_shown(w, L"Record"));
+    ASSERT_TRUE(w.Settle());
+}
+void leave_strip(ProgramWalker& w) {
+    if (w.Layout() == kSoft)
+        ASSERT_TRUE(w.TapSoftKey(int(BACK)));
+    else
+        ASSERT_TRUE(test::press_shown(w, L"Record"));
+    ASSERT_TRUE(w.Settle());
+}
+
+bool notice_shown(const ProgramView& v) {
+    return v.KeyOf(L"Continue") != 0 && v.KeyOf(L"Stop\nMeas") != 0;
+}
+
+// The strip of the record, in both layouts: idle with "Record", then the strip selected.
+std::vector<Step> record_steps(std::function<void(ProgramWalker&)> open) {
+    return {{"idle", std::move(open)},
+            {"strip", select_strip},
+            {"strip left", leave_strip}};
+}
 
 std::vector<Walk> walks() {
     return {
@@ -40,6 +172,25 @@ std::vector<Walk> walks() {
                      "the run proper");
                  ASSERT_TRUE(w.Key(ui::VK_SPACE));
              })},
+        // The motor-current module playing a record: its strip in and out, then the program
+        // started again on the same settings (the module opens again playing it): the strip
+        // still reads the current clamp's range and unit.
+        {"McaRecord", L"mcsa", playing_rec1, kBoth,
+         [] {
+             std::vector<Step> steps = record_steps([](ProgramWalker& w) {
+                 ASSERT_NO_FATAL_FAILURE(past_the_mca_settings(w));
+                 ASSERT_NO_FATAL_FAILURE(wait_record_key(w));
+                 ASSERT_NO_FATAL_FAILURE(expect_clamp_caption(w, true));
+             });
+             steps.push_back({"opened again", [](ProgramWalker& w) {
+                                  ASSERT_TRUE(w.Stop());
+                                  ASSERT_TRUE(w.Restart());
+                                  ASSERT_NO_FATAL_FAILURE(past_the_mca_settings(w));
+                                  ASSERT_NO_FATAL_FAILURE(wait_record_key(w));
+                                  ASSERT_NO_FATAL_FAILURE(expect_clamp_caption(w, false));
+                              }});
+             return steps;
+         }()},
         {"Tevra", L"tevra", {}, kBoth,
          run_steps(
              [](ProgramWalker& w) {
@@ -53,21 +204,14 @@ std::vector<Walk> walks() {
              })},
         // The fault-source expert opened with a record as the signal source: its record strip
         // beside the panel.
-        {"TevraRecord", L"", with_a_record, kBoth,
-         {{"idle",
-           [](ProgramWalker& w) {
-               ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
-               ASSERT_NO_FATAL_FAILURE(choose_tool(w, L"Signal Source", L"rec1"));
-               ASSERT_NO_FATAL_FAILURE(open_module(w, 8, "ScreenModulTevra"));
-               ASSERT_TRUE(w.WaitForDialog("MeasParamsDlg"));
-               ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
-               ASSERT_NE(test::wait_shown_key(w, L"Record"), 0u);
-           }},
-          {"strip",
-           [](ProgramWalker& w) {
-               ASSERT_TRUE(test::press_shown(w, L"Record"));
-               ASSERT_TRUE(w.Settle());
-           }}}},
+        {"TevraRecord", L"", with_a_record, kBoth, record_steps([](ProgramWalker& w) {
+             ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
+             ASSERT_NO_FATAL_FAILURE(choose_tool(w, L"Signal Source", L"rec1"));
+             ASSERT_NO_FATAL_FAILURE(open_module(w, 8, "ScreenModulTevra"));
+             ASSERT_TRUE(w.WaitForDialog("MeasParamsDlg"));
+             ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+             ASSERT_NO_FATAL_FAILURE(wait_record_key(w));
+         })},
         {"Pomur", L"pomur", {}, kBoth,
          [] {
              std::vector<Step> steps = run_steps([](ProgramWalker& w) {
@@ -83,6 +227,59 @@ std::vector<Walk> walks() {
                               {kSide}});
              return steps;
          }()},
+        // The lubrication module playing a record: its strip in and out. The record's first
+        // input, the module's, lost its sensor supply: a run shows the ICP notice, whose keys
+        // are the notice's alone; "Continue" gives the run its keys again.
+        {"PomurRecord", L"pomur", [](const std::filesystem::path& work) {
+             with_an_icp_fault_record(work);
+             const std::wstring cfg = test::wide(work / "data/KT7.cfg");
+             platform::write_ini_string(L"SIGNAL SOURCE 0", L"type", L"1", cfg);
+             platform::write_ini_string(L"SIGNAL SOURCE 0", L"name", L"rec1", cfg);
+         }, kBoth,
+         [] {
+             std::vector<Step> steps = record_steps([](ProgramWalker& w) {
+                 ASSERT_TRUE(w.WaitForScreen("ScreenModulPomur"));
+                 ASSERT_NO_FATAL_FAILURE(escape_dialogs(w, 3));
+                 ASSERT_NO_FATAL_FAILURE(wait_record_key(w));
+             });
+             steps.push_back(
+                 {"notice",
+                  [](ProgramWalker& w) {
+                      ASSERT_TRUE(w.Key(ui::VK_RETURN));  // START
+                      for (int i = 0; i < 4 && !notice_shown(w.View()); ++i) {
+                          ASSERT_TRUE(w.WaitFor(
+                              [](const ProgramView& v) {
+                                  return !v.dialog.empty() || notice_shown(v);
+                              },
+                              "the speed step's question or the notice"));
+                          if (!w.View().dialog.empty()) {
+                              ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the speed found
+                          }
+                      }
+                      ASSERT_TRUE(w.WaitFor(notice_shown, "the ICP notice"));
+                      // The record's run would end by itself: paused while its keys are read.
+                      ASSERT_TRUE(w.Key(ui::VK_SPACE));
+                      ASSERT_TRUE(w.Settle());
+                  }});
+             steps.push_back({"busy",
+                              [](ProgramWalker& w) {
+                                  ASSERT_TRUE(test::press_shown(w, L"Continue"));
+                                  ASSERT_TRUE(w.WaitFor(
+                                      [](const ProgramView& v) { return !notice_shown(v); },
+                                      "the notice closed"));
+                                  ASSERT_TRUE(w.Settle());
+                              },
+                              {},
+                              [] { return busy(); }});
+             steps.push_back({"stopped", [](ProgramWalker& w) {
+                                  ASSERT_TRUE(w.Key(ui::VK_ESCAPE));  // STOP
+                                  ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); },
+                                                        "the run stopped"));
+                                  ASSERT_NO_FATAL_FAILURE(answer_end_boxes(w));
+                                  ASSERT_NO_FATAL_FAILURE(wait_record_key(w));
+                              }});
+             return steps;
+         }()},
         {"Calibration", L"calib", {}, kBoth,
          run_steps([](ProgramWalker& w) {
              ASSERT_TRUE(w.WaitForDialog("CalibDialog"));
@@ -96,103 +293,218 @@ std::vector<Walk> walks() {
     };
 }
 
+// --- The rows ---------------------------------------------------------------------------
+
+const std::vector<std::wstring> kNoHints{};
+
+// The module's bottom soft keys (F8 to F11): F8 off, F9 the user shortcut 7 (none is set:
+// ".", off), the module's settings (with its title in the message bar) and MENU while idle,
+// all off while busy.
+std::vector<Key> soft_bottom(const wchar_t* settings, const wchar_t* title, bool idle) {
+    if (!idle)
+        return {off(F8), off(F9, L"."), off(F10, settings), off(F11, L"MENU")};
+    return {off(F8), off(F9, L"."), titled_dialog(F10, settings, title),
+            on(F11, L"MENU", Act::Dialog)};
+}
+
+// The soft keys of a panel module's own state: ENTER while idle, ESC always; UP, DOWN and the
+// page keys off; HOME (leaving the module) while idle.
+std::vector<Key> soft_frame(bool idle) {
+    return {idle ? on(ENTER, nullptr) : off(ENTER), on(ESC, nullptr), off(UP), off(DOWN),
+            off(BACK), off(TAB), idle ? on(HOME, nullptr) : off(HOME)};
+}
+
+// The side buttons' bottom row (F5 to F9): F5 taken by the module, without a menu; the
+// sensors' menu, the settings, the tools menu and the way out while idle; all off while busy.
+std::vector<Key> side_bottom(const wchar_t* settings, bool idle, bool sensors = true) {
+    if (!idle)
+        return {off(F5), off(F6), off(F7), off(F8), off(F9)};
+    return {off(F5), sensors ? on(F6, L"Sensors", Act::Menu) : off(F6),
+            on(F7, settings, Act::Dialog), on(F8, L"Global", Act::Menu), on(F9, L"Main\nScreen")};
+}
+
+// START on ENTER and the way out (or STOP) on ESC of the classic layout.
+std::vector<Key> side_start_stop(bool idle) {
+    return {idle ? on(ENTER, L"START") : off(ENTER), on(ESC, idle ? L"Main\nScreen" : L"STOP")};
+}
+
+// Idle, busy and measured of a single-panel module in one layout: the module's keys given
+// by its state.
+using StateKeys = std::function<std::vector<Key>(bool idle)>;
+void add_run_rows(std::vector<KeyRow>& rows, const char* screen, const StateKeys& soft,
+                  const StateKeys& side) {
+    for (const char* state : {"idle", "busy", "stopped"}) {
+        const bool idle = std::string(state) != "busy";
+        rows.push_back({screen, state, kSoft, join(soft(idle), {rest_off()}), kNoHints});
+        rows.push_back({screen, state, kSide, join(side(idle), {rest_off()}), kNoHints});
+    }
+}
+
+// A module playing a record: soft key F2 "Record" (in place of START and STOP) gives the
+// strip the keys; the classic layout's F3 "Record" toggles its selection.
+std::vector<Key> soft_record_idle(const wchar_t* settings, const wchar_t* title) {
+    return join(join({on(F2, L"Record")}, soft_frame(true)), soft_bottom(settings, title, true));
+}
+std::vector<Key> side_record_idle(const wchar_t* settings) {
+    return join(join(side_start_stop(true), {on(F3, L"Record")}), side_bottom(settings, true));
+}
+
+// The record strip selected. Soft keys: its own page over the module's keys (the cursor pair
+// browses the record, from its start: back off; the channel pair, the record's channel shown
+// having one before and one after it; the volume pair off, the strip plays no sound; F8 the
+// speaker's mute; F9 to F11 cleared), ENTER and ESC the module's, the arrows off (no graph
+// holds them), and BACK the way back. Side buttons: the strip's arrows beside the module's
+// keys, with their hint lines.
+std::vector<Key> soft_strip() {
+    return {pair_key(F2, L"Cursor", On::No),  pair_key(F3, L"Cursor", On::Yes),
+            pair_key(F4, L"Channel", On::Yes), pair_key(F5, L"Channel", On::Yes),
+            pair_key(F6, nullptr, On::No),     pair_key(F7, nullptr, On::No),
+            on(F8, L"Mute", Act::Toggles, L"Unmute"),
+            off(F9),  off(F10), off(F11), on(ENTER, nullptr), on(ESC, nullptr), off(UP),
+            off(DOWN), off(LEFT), off(RIGHT), on(BACK, nullptr), off(TAB), on(HOME, nullptr)};
+}
+std::vector<Key> side_strip(const wchar_t* settings) {
+    return join(join(side_start_stop(true), {on(F3, L"Record"), on(UP, nullptr), on(DOWN, nullptr),
+                                             off(LEFT), on(RIGHT, nullptr)}),
+                side_bottom(settings, true));
+}
+const std::vector<std::wstring> kStripHints{L"Cursor", L"Select Ch."};
+
+void add_record_rows(std::vector<KeyRow>& rows, const char* screen, const wchar_t* settings,
+                     const wchar_t* title) {
+    for (const char* state : {"idle", "strip left"}) {
+        const bool left = std::string(state) != "idle";
+        rows.push_back({screen, state, kSoft, join(soft_record_idle(settings, title), {rest_off()}),
+                        kNoHints});
+        // Once the strip was selected, its hint lines keep their texts, hidden: the table reads
+        // a hint label by its window and text, not by whether its text is drawn, so the hints
+        // of the later side-button states are not read (the frames show them gone).
+        rows.push_back({screen, state, kSide, join(side_record_idle(settings), {rest_off()}),
+                        left ? std::nullopt : std::optional(kNoHints)});
+    }
+    rows.push_back({screen, "strip", kSoft, soft_strip(), kNoHints});
+    rows.push_back({screen, "strip", kSide, join(side_strip(settings), {rest_off()}), kStripHints});
+}
+
+// A measurement notice over the run: only its two answers, "Continue" (closes it) and
+// "Stop\nMeas" (stops the run); every other key off, the hint lines hidden.
+std::vector<KeyRow> notice_rows(const char* screen) {
+    return {{screen, "notice", kSoft,
+             {on(F2, L"Continue"), on(F3, L"Stop\nMeas"), on(ENTER, nullptr), on(ESC, nullptr),
+              rest_off()},
+             kNoHints},
+            // Hint lines hidden (not read: see the record rows).
+            {screen, "notice", kSide,
+             {on(ENTER, L"Continue"), on(ESC, L"Stop\nMeas"), rest_off()}}};
+}
+
 std::vector<KeyRow> rows() {
-    std::vector<KeyRow> all{
+    std::vector<KeyRow> all;
 
-        // The motor-current analysis: START on F2 and ENTER, the views on F3, F4 and F5, the
-        // cursor on F7, its settings on F10 (F7 of the classic layout).
-        {"Mca", "idle", kSoft,
-         join({on(F2, L"START"), on(F4, L"Power Quality", Act::Moves), on(F3, L"Rotor", Act::Moves),
-               either(F5, L"Ecc."), off(F6), on(F7, L"Cursor"), on(ENTER, nullptr), off(UP),
-               off(DOWN), on(ESC, nullptr)},
-              panel_bottom(L"MCSA\nSettings", true, L"MCSA Settings"))},
-        {"Mca", "idle", kSide,
-         {on(ENTER, L"START"), on(ESC, L"Main\nScreen"), off(F5), on(F6, L"Sensors", Act::Menu),
-          on(F7, L"MCSA\nSettings", Act::Dialog), on(F8, L"Global", Act::Menu),
-          on(F9, L"Main\nScreen"), on(TAB, L"Power Quality", Act::Moves),
-          on(F10, L"Rotor", Act::Moves), either(F2, L"Ecc."), off(F3), off(RIGHT),
-          off(LEFT), off(DOWN), off(UP)}},
-        {"Mca", "busy", kSoft, join({on(F2, L"STOP"), off(ENTER)}, panel_bottom(nullptr, false))},
-        {"Mca", "busy", kSide,
-         {on(ESC, L"STOP"), off(ENTER), off(F5), off(F6), off(F7), off(F8), off(F9)}},
-        {"Mca", "stopped", kSoft, join({on(F2, L"START"), on(ENTER, nullptr)}, panel_bottom(L"MCSA\nSettings", true, L"MCSA Settings"))},
-        {"Mca", "stopped", kSide, {on(ENTER, L"START"), on(ESC, L"Main\nScreen"), on(F9, L"Main\nScreen")}},
+    // The motor-current analysis: START on F2 (STOP while busy) and ENTER, the views on F3
+    // "Rotor", F4 "Power Quality" and F5 "Ecc." (off: the settings give no rotor-bar count),
+    // the cursor on F7, the shown spectrum's LEFT and RIGHT (off: its cursor is off). The
+    // classic layout: the views on F10, TAB and F2, F3 without a record nothing.
+    add_run_rows(
+        all, "Mca",
+        [](bool idle) {
+            // Power Quality first: the rotor view is the one shown, and Rotor brings it back.
+            return join(join({on(F2, idle ? L"START" : L"STOP"),
+                              on(F4, L"Power Quality", Act::Moves), on(F3, L"Rotor", Act::Moves),
+                              off(F5, L"Ecc."), off(F6),
+                              on(F7, L"Cursor"), off(LEFT), off(RIGHT)},
+                             soft_frame(idle)),
+                        soft_bottom(L"MCSA\nSettings", L"MCSA Settings", idle));
+        },
+        [](bool idle) {
+            return join(join(side_start_stop(idle),
+                             {on(TAB, L"Power Quality", Act::Moves), on(F10, L"Rotor", Act::Moves),
+                              off(F2), off(F3)}),
+                        side_bottom(L"MCSA\nSettings", idle));
+        });
 
-        // The fault-source expert: START on F2 and ENTER, F3 to F7 and the arrows off, its
-        // settings on F10 (F7).
-        {"Tevra", "idle", kSoft,
-         join({on(F2, L"START"), off(F3), off(F4), off(F5), off(F6), off(F7), on(ENTER, nullptr),
-               off(UP), off(DOWN), off(LEFT), off(RIGHT), on(ESC, nullptr)},
-              panel_bottom(L"TEVRA\nSettings", true, L"TEVRA Settings"))},
-        {"Tevra", "idle", kSide,
-         {on(ENTER, L"START"), on(ESC, L"Main\nScreen"), off(F5), on(F6, L"Sensors", Act::Menu),
-          on(F7, L"TEVRA\nSettings", Act::Dialog), on(F8, L"Global", Act::Menu),
-          on(F9, L"Main\nScreen"), off(F10), off(TAB), off(F2)}},
-        {"Tevra", "busy", kSoft, join({on(F2, L"STOP"), off(ENTER)}, panel_bottom(nullptr, false))},
-        {"Tevra", "busy", kSide,
-         {on(ESC, L"STOP"), off(ENTER), off(F5), off(F6), off(F7), off(F8), off(F9)}},
-        {"Tevra", "stopped", kSoft, join({on(F2, L"START")}, panel_bottom(L"TEVRA\nSettings", true, L"TEVRA Settings"))},
-        {"Tevra", "stopped", kSide, {on(ENTER, L"START"), on(ESC, L"Main\nScreen")}},
+    // The fault-source expert and the lubrication module: START on F2 (STOP while busy) and
+    // ENTER, their settings on F10 (F7 of the classic layout); nothing else of their own.
+    for (auto [screen, settings, title] :
+         {std::tuple{"Tevra", L"TEVRA\nSettings", L"TEVRA Settings"},
+          std::tuple{"Pomur", L"Pomur\nSettings", L"Pomur Settings"}}) {
+        add_run_rows(
+            all, screen,
+            [settings, title](bool idle) {
+                return join(join({on(F2, idle ? L"START" : L"STOP")}, soft_frame(idle)),
+                            soft_bottom(settings, title, idle));
+            },
+            [settings](bool idle) { return join(side_start_stop(idle), side_bottom(settings, idle)); });
+    }
+    // A menu over the panel: the menu's buttons, the module's bottom row beside them.
+    all.push_back({"Pomur", "sensors menu", kSide,
+                   join(side_menu(), {off(F5), on(F6, L"Sensors"), on(F7, L"Pomur\nSettings"),
+                                      on(F8, L"Global"), on(F9, L"Main\nScreen")}),
+                   kNoHints});
 
-        // Playing a record: "Record" (F2; F3 of the classic layout) takes the keys to the
-        // record strip; START stays on ENTER.
-        {"TevraRecord", "idle", kSoft,
-         join({on(F2, L"Record"), on(ENTER, nullptr), on(ESC, nullptr)},
-              panel_bottom(L"TEVRA\nSettings", true, L"TEVRA Settings"))},
-        {"TevraRecord", "idle", kSide,
-         {on(F3, L"Record"), on(ENTER, L"START"), on(ESC, L"Main\nScreen"), on(F9, L"Main\nScreen")}},
-        // The record strip selected (F3): the strip's arrows, the module's keys beside them.
-        {"TevraRecord", "strip", kSide,
-         {on(F3, L"Record"), on(ENTER, L"START"), on(ESC, L"Main\nScreen"), off(F10), off(TAB),
-          off(F2), on(F6, L"Sensors"), on(F7, L"TEVRA\nSettings"), on(F9, L"Main\nScreen")}},
+    // Playing a record: the strips of the three modules that have one.
+    add_record_rows(all, "McaRecord", L"MCSA\nSettings", L"MCSA Settings");
+    add_record_rows(all, "TevraRecord", L"TEVRA\nSettings", L"TEVRA Settings");
+    add_record_rows(all, "PomurRecord", L"Pomur\nSettings", L"Pomur Settings");
+    // The motor-current module's views beside "Record", on the classic layout also beside
+    // the selected strip (the views stay on F10, TAB and F2 there).
+    for (KeyRow& row : all)
+        if (std::string(row.screen) == "McaRecord" &&
+            (std::string(row.state) != "strip" || row.layout == kSide)) {
+            const std::vector<Key> views =
+                row.layout == kSoft
+                    ? std::vector<Key>{on(F3, L"Rotor"), on(F4, L"Power Quality"),
+                                       off(F5, L"Ecc."), on(F7, L"Cursor")}
+                    : std::vector<Key>{on(F10, L"Rotor"), on(TAB, L"Power Quality"), off(F2)};
+            row.keys.insert(row.keys.begin(), views.begin(), views.end());
+        }
+    // Opened again on the settings of the first session: as at the first opening.
+    for (const KeyRow& row : std::vector<KeyRow>(all))
+        if (std::string(row.screen) == "McaRecord" && std::string(row.state) == "idle") {
+            KeyRow again = row;
+            again.state = "opened again";
+            all.push_back(again);
+        }
 
-        // The lubrication module: as the fault-source expert with its own settings key.
-        {"Pomur", "idle", kSoft,
-         join({on(F2, L"START"), off(F3), off(F4), off(F5), off(F6), off(F7), on(ENTER, nullptr),
-               off(UP), off(DOWN), off(LEFT), off(RIGHT), on(ESC, nullptr)},
-              panel_bottom(L"Pomur\nSettings", true, L"Pomur Settings"))},
-        {"Pomur", "idle", kSide,
-         {on(ENTER, L"START"), on(ESC, L"Main\nScreen"), off(F5), on(F6, L"Sensors", Act::Menu),
-          on(F7, L"Pomur\nSettings", Act::Dialog), on(F8, L"Global", Act::Menu),
-          on(F9, L"Main\nScreen"), off(F10), off(TAB), off(F2)}},
-        {"Pomur", "busy", kSoft, join({on(F2, L"STOP"), off(ENTER)}, panel_bottom(nullptr, false))},
-        {"Pomur", "busy", kSide,
-         {on(ESC, L"STOP"), off(ENTER), off(F5), off(F6), off(F7), off(F8), off(F9)}},
-        {"Pomur", "stopped", kSoft, join({on(F2, L"START")}, panel_bottom(L"Pomur\nSettings", true, L"Pomur Settings"))},
-        {"Pomur", "stopped", kSide, {on(ENTER, L"START"), on(ESC, L"Main\nScreen")}},
-        // A menu over the panel: the menu's buttons, the module's bottom row beside them (F5
-        // off: the module has no menu there).
-        {"Pomur", "sensors menu", kSide,
-         join(side_menu(), {off(F5), on(F6, L"Sensors"), on(F7, L"Pomur\nSettings"),
-                            on(F8, L"Global"), on(F9, L"Main\nScreen")})},
+    // The record's run: the ICP notice first; after "Continue" the run's keys, F2 still
+    // "Record" (the strip stays the first key's while a record plays; STOP is ESC).
+    for (KeyRow& row : notice_rows("PomurRecord"))
+        all.push_back(row);
+    all.push_back({"PomurRecord", "busy", kSoft,
+                   join(join({on(F2, L"Record")}, soft_frame(false)),
+                        join(soft_bottom(L"Pomur\nSettings", nullptr, false), {rest_off()})),
+                   kNoHints});
+    all.push_back({"PomurRecord", "busy", kSide,
+                   join(join(side_start_stop(false), {on(F3, L"Record")}),
+                        join(side_bottom(L"Pomur\nSettings", false), {rest_off()}))});
+    all.push_back({"PomurRecord", "stopped", kSoft,
+                   join(soft_record_idle(L"Pomur\nSettings", L"Pomur Settings"), {rest_off()}),
+                   kNoHints});
+    all.push_back({"PomurRecord", "stopped", kSide,
+                   join(side_record_idle(L"Pomur\nSettings"), {rest_off()})});
 
-        // The calibration: ENTER starts, ESC stops (off while idle), the connection on F2 (F10
-        // of the classic layout), its settings on F10 (F7); "Sensors" off.
-        {"Calibration", "idle", kSoft,
-         join({on(F2, L"Connect"), off(F4), off(F5), off(F6), off(F7), on(ENTER, nullptr),
-               off(ESC), off(UP), off(DOWN), off(LEFT), off(RIGHT)},
-              panel_bottom(L"Calibration\nSettings", true, L"Calibration Settings"))},
-        {"Calibration", "idle", kSide,
-         {on(ENTER, L"START"), on(F10, L"Connect"), off(ESC), off(F2), off(F3), off(RIGHT),
-          off(LEFT), off(DOWN), off(UP), off(F5), off(F6),
-          on(F7, L"Calibration\nSettings", Act::Dialog), on(F8, L"Global", Act::Menu),
-          on(F9, L"Main\nScreen")}},
-        // ENTER stays on while it runs: it stops the run too.
-        {"Calibration", "busy", kSoft,
-         join({on(F2, L"Connect"), off(F3), on(ENTER, nullptr), on(ESC, nullptr)},
-              panel_bottom(nullptr, false))},
-        {"Calibration", "busy", kSide,
-         {on(ENTER, L"STOP"), on(F10, L"Connect"), off(TAB), off(ESC), off(F5), off(F6),
-          off(F7), off(F8), off(F9)}},
-        {"Calibration", "stopped", kSoft, {on(ENTER, nullptr), off(ESC), on(F11, L"MENU")}},
-        {"Calibration", "stopped", kSide, {on(ENTER, L"START"), on(F9, L"Main\nScreen")}},
-        // The record strip of the fault-source expert selected: the strip's keys (the cursor
-        // pair browses it; the arrows have no graph to act on), the module's bottom keys
-        // cleared, BACK the way back.
-        {"TevraRecord", "strip", kSoft,
-         {off(F10), off(F11), off(LEFT), off(RIGHT), on(F8, L"Mute", Act::Toggles, L"Unmute"),
-          on(BACK, nullptr)}},
-    };
+    // The calibration: ENTER starts and stops (ESC stops, off while idle; it never leaves
+    // the module), the connection on F2 (F10 of the classic layout), "ICP\noff" on F3 (TAB)
+    // off: the module's inputs are raw inputs without ICP. Its settings on F10 (F7); the
+    // sensors' menu off. ENTER stays on while it runs: it stops the run too.
+    for (const char* state : {"idle", "busy", "stopped"}) {
+        const bool idle = std::string(state) != "busy";
+        std::vector<Key> soft{on(F2, L"Connect"), off(F3, L"ICP\noff"), on(ENTER, nullptr),
+                              idle ? off(ESC) : on(ESC, nullptr), off(UP), off(DOWN),
+                              off(LEFT), off(RIGHT), off(BACK), off(TAB),
+                              idle ? on(HOME, nullptr) : off(HOME)};
+        all.push_back({"Calibration", state, kSoft,
+                       join(join(soft, soft_bottom(L"Calibration\nSettings",
+                                                   L"Calibration Settings", idle)),
+                            {rest_off()}),
+                       kNoHints});
+        std::vector<Key> side{on(ENTER, idle ? L"START" : L"STOP"), on(F10, L"Connect"),
+                              off(TAB), off(ESC)};
+        all.push_back({"Calibration", state, kSide,
+                       join(join(side, side_bottom(L"Calibration\nSettings", idle, false)),
+                            {rest_off()}),
+                       kNoHints});
+    }
     return all;
 }
 
