@@ -136,6 +136,28 @@ void leave_strip(ProgramWalker& w) {
     ASSERT_TRUE(w.Settle());
 }
 
+// The tools menu's list of signal sources over the module (from the open tools menu of the
+// classic layout, or through MENU).
+void open_signal_sources(ProgramWalker& w) {
+    if (w.Layout() == kSoft) {
+        ASSERT_TRUE(test::press_shown(w, L"MENU"));
+        ASSERT_TRUE(w.WaitForDialog("widgets::MainMenuDialog"));
+        for (int i = 0; i < 64; ++i) {
+            const ProgramView v = w.View();
+            if (v.menuSelected >= 0 &&
+                v.menu[size_t(v.menuSelected)].rfind(L"Signal Source", 0) == 0)
+                break;
+            ASSERT_TRUE(w.Key(ui::VK_DOWN));
+        }
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    } else {
+        test::choose_list_row(w, L"Signal Source");
+    }
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.secondList.empty(); },
+                          "the signal sources"));
+    ASSERT_TRUE(w.Settle());
+}
+
 bool notice_shown(const ProgramView& v) {
     return v.KeyOf(L"Continue") != 0 && v.KeyOf(L"Stop\nMeas") != 0;
 }
@@ -192,16 +214,35 @@ std::vector<Walk> walks() {
              return steps;
          }()},
         {"Tevra", L"tevra", {}, kBoth,
-         run_steps(
-             [](ProgramWalker& w) {
-                 ASSERT_TRUE(w.WaitForDialog("MeasParamsDlg"));
-                 ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
-                 ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
-             },
-             [](ProgramWalker& w) {
-                 ASSERT_TRUE(w.WaitForDialog("widgets::DlgSelectSpeed"));
-                 ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the speed found
-             })},
+         [] {
+             std::vector<Step> steps = run_steps(
+                 [](ProgramWalker& w) {
+                     ASSERT_TRUE(w.WaitForDialog("MeasParamsDlg"));
+                     ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+                     ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
+                 },
+                 [](ProgramWalker& w) {
+                     ASSERT_TRUE(w.WaitForDialog("widgets::DlgSelectSpeed"));
+                     ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the speed found
+                 });
+             // The tools menu over the panel (the classic layout's F8), then its list of
+             // signal sources (both layouts), closed by ESC.
+             steps.push_back({"tools menu",
+                              [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Global")); },
+                              {kSide}});
+             steps.push_back({"signal sources", open_signal_sources});
+             steps.push_back({"sources closed", [](ProgramWalker& w) {
+                                  ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+                                  ASSERT_TRUE(w.WaitFor(
+                                      [](const ProgramView& v) {
+                                          return v.secondList.empty() && v.popup.empty() &&
+                                                 v.dialog.empty();
+                                      },
+                                      "the list closed"));
+                                  ASSERT_TRUE(w.Settle());
+                              }});
+             return steps;
+         }()},
         // The fault-source expert opened with a record as the signal source: its record strip
         // beside the panel.
         {"TevraRecord", L"", with_a_record, kBoth, record_steps([](ProgramWalker& w) {
@@ -316,11 +357,15 @@ std::vector<Key> soft_frame(bool idle) {
 
 // The side buttons' bottom row (F5 to F9): F5 taken by the module, without a menu; the
 // sensors' menu, the settings, the tools menu and the way out while idle; all off while busy.
-std::vector<Key> side_bottom(const wchar_t* settings, bool idle, bool sensors = true) {
+// Their menus and dialog are opened in place (`pressed`) where no menu or list is open.
+std::vector<Key> side_bottom(const wchar_t* settings, bool idle, bool sensors = true,
+                             bool pressed = true) {
     if (!idle)
         return {off(F5), off(F6), off(F7), off(F8), off(F9)};
-    return {off(F5), sensors ? on(F6, L"Sensors", Act::Menu) : off(F6),
-            on(F7, settings, Act::Dialog), on(F8, L"Global", Act::Menu), on(F9, L"Main\nScreen")};
+    const Act menu = pressed ? Act::Menu : Act::None;
+    return {off(F5), sensors ? on(F6, L"Sensors", menu) : off(F6),
+            on(F7, settings, pressed ? Act::Dialog : Act::None), on(F8, L"Global", menu),
+            on(F9, L"Main\nScreen")};
 }
 
 // START on ENTER and the way out (or STOP) on ESC of the classic layout.
@@ -436,6 +481,33 @@ std::vector<KeyRow> rows() {
             },
             [settings](bool idle) { return join(side_start_stop(idle), side_bottom(settings, idle)); });
     }
+    // The tools menu over the fault-source expert's panel (the classic layout), then its list
+    // of signal sources: the list's keys (its ENTER "OK" and ESC "Cancel", the arrows, its
+    // page keys, Find and the Properties key; its title in the status bar, the message bar
+    // hidden), the module's bottom keys beside them; closed, the module's keys as before.
+    all.push_back({"Tevra", "tools menu", kSide,
+                   join(side_menu(), side_bottom(L"TEVRA\nSettings", true, true, false)),
+                   kNoHints});
+    all.push_back({"Tevra", "signal sources", kSoft,
+                   {on(F2, L"Properties"), on(F3, L"Find"), off(F4), off(F5),
+                    on(F6, L"Page\nUp"), on(F7, L"Page\nDown"), off(F8), off(F9, L"."),
+                    on(F10, L"TEVRA\nSettings"), on(F11, L"MENU"), on(ENTER, nullptr),
+                    on(ESC, nullptr), on(UP, nullptr), on(DOWN, nullptr), off(LEFT), off(RIGHT),
+                    off(BACK), off(TAB), on(HOME, nullptr)},
+                   kNoHints});
+    all.push_back({"Tevra", "signal sources", kSide,
+                   join({on(ENTER, L"OK"), on(ESC, L"Cancel"), on(UP, nullptr), on(DOWN, nullptr),
+                         off(LEFT), on(RIGHT, L"Properties"), on(F10, L"Page\nUp"),
+                         on(TAB, L"Page\nDown"), on(F2, L"Find"), off(F3)},
+                        side_bottom(L"TEVRA\nSettings", true, true, false)),
+                   kNoHints});
+    for (const KeyRow& row : std::vector<KeyRow>(all))
+        if (std::string(row.screen) == "Tevra" && std::string(row.state) == "idle") {
+            KeyRow again = row;
+            again.state = "sources closed";
+            all.push_back(again);
+        }
+
     // A menu over the panel: the menu's buttons, the module's bottom row beside them.
     all.push_back({"Pomur", "sensors menu", kSide,
                    join(side_menu(), {off(F5), on(F6, L"Sensors"), on(F7, L"Pomur\nSettings"),
