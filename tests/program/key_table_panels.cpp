@@ -321,16 +321,46 @@ std::vector<Walk> walks() {
                               }});
              return steps;
          }()},
-        {"Calibration", L"calib", {}, kBoth,
-         run_steps([](ProgramWalker& w) {
-             ASSERT_TRUE(w.WaitForDialog("CalibDialog"));
-             ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
-             ASSERT_TRUE(w.WaitForScreen("ScreenModulCalib"));
-             ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); },
-                                   "the settings closed"));
-             ASSERT_TRUE(w.Settle());
+        // The motor-current module on a motor whose rotor-bar count is given: the
+        // eccentricity view is offered too.
+        {"McaRotorBars", L"mcsa",
+         [](const std::filesystem::path& work) {
+             platform::write_ini_string(L"MCA", L"rotor bars", L"28",
+                                        test::wide(work / "data/KT7.cfg"));
          },
-                   {}, ui::VK_RETURN, ui::VK_ESCAPE)},
+         kBoth,
+         {{"idle", [](ProgramWalker& w) {
+               ASSERT_NO_FATAL_FAILURE(past_the_mca_settings(w));
+               ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
+           }}}},
+        // The calibration: a run, then a connection to the calibration station sought (no
+        // station answers: it goes on seeking) and given up.
+        {"Calibration", L"calib", {}, kBoth,
+         [] {
+             std::vector<Step> steps = run_steps(
+                 [](ProgramWalker& w) {
+                     ASSERT_TRUE(w.WaitForDialog("CalibDialog"));
+                     ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+                     ASSERT_TRUE(w.WaitForScreen("ScreenModulCalib"));
+                     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty(); },
+                                           "the settings closed"));
+                     ASSERT_TRUE(w.Settle());
+                     // The info line names the module and its channel.
+                     EXPECT_TRUE(w.View().StatusHas(L"Calibration (AC 1)")) << w.View().Describe();
+                 },
+                 {}, ui::VK_RETURN, ui::VK_ESCAPE);
+             steps.push_back({"connecting", [](ProgramWalker& w) {
+                                  ASSERT_TRUE(test::press_shown(w, L"Connect"));
+                                  ASSERT_NE(test::wait_shown_key(w, L"Stop\nConnect"), 0u);
+                                  ASSERT_TRUE(w.Settle());
+                              }});
+             steps.push_back({"connection given up", [](ProgramWalker& w) {
+                                  ASSERT_TRUE(test::press_shown(w, L"Stop\nConnect"));
+                                  ASSERT_NE(test::wait_shown_key(w, L"Connect"), 0u);
+                                  ASSERT_TRUE(w.Settle());
+                              }});
+             return steps;
+         }()},
     };
 }
 
@@ -468,6 +498,22 @@ std::vector<KeyRow> rows() {
                         side_bottom(L"MCSA\nSettings", idle));
         });
 
+    // With a rotor-bar count: "Ecc." (F5; F2 of the classic layout) shows the eccentricity
+    // view.
+    all.push_back({"McaRotorBars", "idle", kSoft,
+                   join(join({on(F2, L"START"), on(F4, L"Power Quality", Act::Moves),
+                              on(F3, L"Rotor", Act::Moves), on(F5, L"Ecc.", Act::Moves), off(F6),
+                              on(F7, L"Cursor"), off(LEFT), off(RIGHT)},
+                             soft_frame(true)),
+                        join(soft_bottom(L"MCSA\nSettings", L"MCSA Settings", true), {rest_off()})),
+                   kNoHints});
+    all.push_back({"McaRotorBars", "idle", kSide,
+                   join(join(side_start_stop(true),
+                             {on(TAB, L"Power Quality", Act::Moves), on(F10, L"Rotor", Act::Moves),
+                              on(F2, L"Ecc.", Act::Moves), off(F3)}),
+                        join(side_bottom(L"MCSA\nSettings", true), {rest_off()})),
+                   kNoHints});
+
     // The fault-source expert and the lubrication module: START on F2 (STOP while busy) and
     // ENTER, their settings on F10 (F7 of the classic layout); nothing else of their own.
     for (auto [screen, settings, title] :
@@ -559,9 +605,14 @@ std::vector<KeyRow> rows() {
     // the module), the connection on F2 (F10 of the classic layout), "ICP\noff" on F3 (TAB)
     // off: the module's inputs are raw inputs without ICP. Its settings on F10 (F7); the
     // sensors' menu off. ENTER stays on while it runs: it stops the run too.
-    for (const char* state : {"idle", "busy", "stopped"}) {
+    // While it seeks the station the connection key offers to stop seeking ("Stop\nConnect");
+    // the rest stays as while idle (ENTER on: it does nothing then, a run would stop the
+    // seeking).
+    for (const char* state : {"idle", "busy", "stopped", "connecting", "connection given up"}) {
         const bool idle = std::string(state) != "busy";
-        std::vector<Key> soft{on(F2, L"Connect"), off(F3, L"ICP\noff"), on(ENTER, nullptr),
+        const wchar_t* connect =
+            std::string(state) == "connecting" ? L"Stop\nConnect" : L"Connect";
+        std::vector<Key> soft{on(F2, connect), off(F3, L"ICP\noff"), on(ENTER, nullptr),
                               idle ? off(ESC) : on(ESC, nullptr), off(UP), off(DOWN),
                               off(LEFT), off(RIGHT), off(BACK), off(TAB),
                               idle ? on(HOME, nullptr) : off(HOME)};
@@ -570,7 +621,7 @@ std::vector<KeyRow> rows() {
                                                    L"Calibration Settings", idle)),
                             {rest_off()}),
                        kNoHints});
-        std::vector<Key> side{on(ENTER, idle ? L"START" : L"STOP"), on(F10, L"Connect"),
+        std::vector<Key> side{on(ENTER, idle ? L"START" : L"STOP"), on(F10, connect),
                               off(TAB), off(ESC)};
         all.push_back({"Calibration", state, kSide,
                        join(join(side, side_bottom(L"Calibration\nSettings", idle, false)),
