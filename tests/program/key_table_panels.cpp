@@ -245,14 +245,27 @@ std::vector<Walk> walks() {
          }()},
         // The fault-source expert opened with a record as the signal source: its record strip
         // beside the panel.
-        {"TevraRecord", L"", with_a_record, kBoth, record_steps([](ProgramWalker& w) {
-             ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
-             ASSERT_NO_FATAL_FAILURE(choose_tool(w, L"Signal Source", L"rec1"));
-             ASSERT_NO_FATAL_FAILURE(open_module(w, 8, "ScreenModulTevra"));
-             ASSERT_TRUE(w.WaitForDialog("MeasParamsDlg"));
-             ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
-             ASSERT_NO_FATAL_FAILURE(wait_record_key(w));
-         })},
+        {"TevraRecord", L"", with_a_record, kBoth,
+         [] {
+             std::vector<Step> steps = record_steps([](ProgramWalker& w) {
+                 ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
+                 ASSERT_NO_FATAL_FAILURE(choose_tool(w, L"Signal Source", L"rec1"));
+                 ASSERT_NO_FATAL_FAILURE(open_module(w, 8, "ScreenModulTevra"));
+                 ASSERT_TRUE(w.WaitForDialog("MeasParamsDlg"));
+                 ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+                 ASSERT_NO_FATAL_FAILURE(wait_record_key(w));
+             });
+             // START: the speed step finds no speed in the short record, and the run is not
+             // started: the module is idle again, with its keys.
+             steps.push_back({"no speed found", [](ProgramWalker& w) {
+                                  ASSERT_TRUE(w.Key(ui::VK_RETURN));  // START
+                                  ASSERT_TRUE(w.WaitFor(
+                                      [](const ProgramView& v) { return v.dialog.empty() && !busy(); },
+                                      "the speed step's end"));
+                                  ASSERT_TRUE(w.Settle());
+                              }});
+             return steps;
+         }()},
         {"Pomur", L"pomur", {}, kBoth,
          [] {
              std::vector<Step> steps = run_steps([](ProgramWalker& w) {
@@ -563,6 +576,12 @@ std::vector<KeyRow> rows() {
     // Playing a record: the strips of the three modules that have one.
     add_record_rows(all, "McaRecord", L"MCSA\nSettings", L"MCSA Settings");
     add_record_rows(all, "TevraRecord", L"TEVRA\nSettings", L"TEVRA Settings");
+    for (const KeyRow& row : std::vector<KeyRow>(all))
+        if (std::string(row.screen) == "TevraRecord" && std::string(row.state) == "strip left") {
+            KeyRow again = row;
+            again.state = "no speed found";
+            all.push_back(again);
+        }
     add_record_rows(all, "PomurRecord", L"Pomur\nSettings", L"Pomur Settings");
     // The motor-current module's views beside "Record", on the classic layout also beside
     // the selected strip (the views stay on F10, TAB and F2 there).
