@@ -172,7 +172,8 @@ std::vector<Step> record_steps(std::function<void(ProgramWalker&)> open) {
 std::vector<Walk> walks() {
     return {
         {"Mca", L"mcsa", {}, kBoth,
-         run_steps(
+         [] {
+             std::vector<Step> steps = run_steps(
              [](ProgramWalker& w) {
                  ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));  // the sensors in use
                  ASSERT_TRUE(w.Key(ui::VK_RETURN));
@@ -193,7 +194,20 @@ std::vector<Walk> walks() {
                      },
                      "the run proper");
                  ASSERT_TRUE(w.Key(ui::VK_SPACE));
-             })},
+             });
+             // The classic layout's menus over the panel: the sensors' (F6), then the tools
+             // menu (F8) in its place.
+             steps.push_back({"sensors menu",
+                              [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Sensors")); },
+                              {kSide}});
+             steps.push_back({"tools menu",
+                              [](ProgramWalker& w) {
+                                  ASSERT_NO_FATAL_FAILURE(close_menu(w));
+                                  ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Global"));
+                              },
+                              {kSide}});
+             return steps;
+         }()},
         // The motor-current module playing a record: its strip in and out, then the program
         // started again on the same settings (the module opens again playing it): the strip
         // still reads the current clamp's range and unit.
@@ -372,6 +386,9 @@ std::vector<Walk> walks() {
                                   ASSERT_NE(test::wait_shown_key(w, L"Connect"), 0u);
                                   ASSERT_TRUE(w.Settle());
                               }});
+             steps.push_back({"tools menu",
+                              [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Global")); },
+                              {kSide}});
              return steps;
          }()},
     };
@@ -511,6 +528,13 @@ std::vector<KeyRow> rows() {
                         side_bottom(L"MCSA\nSettings", idle));
         });
 
+    // A menu over the motor-current panel: the menu's buttons (the views' buttons off), the
+    // module's bottom row beside them.
+    for (const char* state : {"sensors menu", "tools menu"})
+        all.push_back({"Mca", state, kSide,
+                       join(side_menu(), side_bottom(L"MCSA\nSettings", true, true, false)),
+                       kNoHints});
+
     // With a rotor-bar count: "Ecc." (F5; F2 of the classic layout) shows the eccentricity
     // view.
     all.push_back({"McaRotorBars", "idle", kSoft,
@@ -647,6 +671,9 @@ std::vector<KeyRow> rows() {
                             {rest_off()}),
                        kNoHints});
     }
+    all.push_back({"Calibration", "tools menu", kSide,
+                   join(side_menu(), side_bottom(L"Calibration\nSettings", true, false, false)),
+                   kNoHints});
     return all;
 }
 
