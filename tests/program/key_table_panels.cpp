@@ -218,6 +218,29 @@ std::vector<Walk> walks() {
                  ASSERT_NO_FATAL_FAILURE(wait_record_key(w));
                  ASSERT_NO_FATAL_FAILURE(expect_clamp_caption(w, true));
              });
+             // Left for the fault-source expert, which plays the same record: its strip reads
+             // the record's own sensor (g) again, not the clamps the motor-current module put
+             // on its inputs.
+             steps.push_back({"fault source next", [](ProgramWalker& w) {
+                                  ASSERT_TRUE(w.Key(ui::VK_ESCAPE));  // "Main\nScreen"
+                                  ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
+                                  ASSERT_NO_FATAL_FAILURE(open_module(w, 8, "ScreenModulTevra"));
+                                  ASSERT_TRUE(w.WaitForDialog("MeasParamsDlg"));
+                                  ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+                                  ASSERT_NO_FATAL_FAILURE(wait_record_key(w));
+                                  ASSERT_TRUE(w.WaitFor(
+                                      [](const ProgramView&) {
+                                          return caption_on_ui().find(L")") != std::wstring::npos;
+                                      },
+                                      "the strip's range"));
+                                  const std::wstring caption = strip_caption(w);
+                                  EXPECT_EQ(caption.rfind(L"rec1 - AC1 (", 0), 0u)
+                                      << platform::to_utf8(caption);
+                                  EXPECT_TRUE(caption.size() > 2 &&
+                                              caption.compare(caption.size() - 2, 2, L")g") == 0)
+                                      << "the record's own unit is not back: "
+                                      << platform::to_utf8(caption);
+                              }});
              steps.push_back({"opened again", [](ProgramWalker& w) {
                                   ASSERT_TRUE(w.Stop());
                                   ASSERT_TRUE(w.Restart());
@@ -619,6 +642,12 @@ std::vector<KeyRow> rows() {
                     : std::vector<Key>{on(F10, L"Rotor"), on(TAB, L"Power Quality"), off(F2)};
             row.keys.insert(row.keys.begin(), views.begin(), views.end());
         }
+    // The fault-source expert's keys on the same record.
+    all.push_back({"McaRecord", "fault source next", kSoft,
+                   join(soft_record_idle(L"TEVRA\nSettings", L"TEVRA Settings"), {rest_off()}),
+                   kNoHints});
+    all.push_back({"McaRecord", "fault source next", kSide,
+                   join(side_record_idle(L"TEVRA\nSettings"), {rest_off()})});
     // Opened again on the settings of the first session: as at the first opening.
     for (const KeyRow& row : std::vector<KeyRow>(all))
         if (std::string(row.screen) == "McaRecord" && std::string(row.state) == "idle") {
