@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cwchar>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -96,10 +97,16 @@ void past_the_mca_settings(ProgramWalker& w) {
 
 // The strip of the motor-current module reads the range and unit of the current clamp the
 // module measures with: "A" (the clamp's 10 mV / A), not the g of the played record's own
-// sensor. Kept from the first opening, which every later one must show alike.
+// sensor (100 mV / g). Kept from the first opening, which every later one must show alike.
 std::wstring& first_mca_caption() {
     static std::wstring caption;
     return caption;
+}
+
+// The upper end of a strip caption's range ("... (-2000; 2000)A"); 0 without one.
+double caption_high(const std::wstring& caption) {
+    const size_t semicolon = caption.rfind(L"; ");
+    return semicolon == std::wstring::npos ? 0.0 : std::wcstod(caption.c_str() + semicolon + 2, nullptr);
 }
 
 void expect_clamp_caption(ProgramWalker& w, bool first) {
@@ -239,6 +246,14 @@ std::vector<Walk> walks() {
                                   EXPECT_TRUE(caption.size() > 2 &&
                                               caption.compare(caption.size() - 2, 2, L")g") == 0)
                                       << "the record's own unit is not back: "
+                                      << platform::to_utf8(caption);
+                                  // The same signal through the clamp (10 mV / A) reads ten
+                                  // times its value through the record's sensor (100 mV / g);
+                                  // the axis rounds each range to its own round figures.
+                                  const double ratio = caption_high(first_mca_caption()) /
+                                                       caption_high(caption);
+                                  EXPECT_TRUE(ratio >= 5.0 && ratio <= 20.0)
+                                      << platform::to_utf8(first_mca_caption()) << " against "
                                       << platform::to_utf8(caption);
                               }});
              steps.push_back({"opened again", [](ProgramWalker& w) {
