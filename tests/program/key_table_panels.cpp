@@ -1,10 +1,10 @@
-// The panel modules: motor current, fault source, lubrication and calibration: the key table's walks and rows.
+// The panel modules (motor current, fault source, lubrication, calibration): the key table's
+// walks and rows.
 
 #include "program/key_table.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cwchar>
 #include <fstream>
@@ -494,7 +494,7 @@ std::vector<Key> side_record_idle(const wchar_t* settings) {
 
 // The record strip selected. Soft keys: its own page over the module's keys (the cursor pair
 // browses the record, from its start: back off; the channel pair, the record's channel shown
-// having one before and one after it; the volume pair off, the strip plays no sound; F8 the
+// having one before and one after it; the volume pair off, the strip offers no loudness; F8 the
 // speaker's mute; F9 to F11 cleared), ENTER and ESC the module's, the arrows off (no graph
 // holds them), and BACK the way back. Side buttons: the strip's arrows beside the module's
 // keys, with their hint lines.
