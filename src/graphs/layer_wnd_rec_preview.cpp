@@ -334,11 +334,11 @@ void LayerWndRecPreview::DrawOverview() {
             player_->GetSelectedChannelScale(factor, offset, unit);
             area_.yAxis.SetFactor(factor);
             area_.yAxis.SetOffset(offset);
+            // The view is in the shown units already (the scale is applied to it), as the
+            // axis draws it.
             const Axe::Range view = area_.yAxis.GetView();
-            const Transform* chain = area_.yAxis.GetDisplayChain();
-            const auto shown = [chain](double v) { return chain ? chain->Apply(v) : v; };
-            caption_ += fmt::sprintf(L"(%s; %s)%s", format_value_precision(shown(view.first)),
-                                     format_value_precision(shown(view.second)), unit);
+            caption_ += fmt::sprintf(L"(%s; %s)%s", format_value_precision(view.first),
+                                     format_value_precision(view.second), unit);
             area_.ClipToPlot(dc);
             area_.DrawMinMaxBand(dc, colours->pen, channel->shownMin.data(),
                                  channel->shownMax.data(), 0, int32_t(n) - 1);

@@ -650,11 +650,11 @@ void LayerWndRecPreviewAll::DrawChannel(gfx::DrawContext& dc, size_t i, int64_t 
     player_->GetChannelScale(int32_t(i), factor, offset, unit);
     plot.yAxis.SetFactor(factor);
     plot.yAxis.SetOffset(offset);
+    // The view is in the shown units already (the scale is applied to it), as the axis
+    // draws it.
     const Axe::Range view = plot.yAxis.GetView();
-    const Transform* chain = plot.yAxis.GetDisplayChain();
-    const auto shown = [chain](double v) { return chain ? chain->Apply(v) : v; };
-    captions_[i] += fmt::sprintf(L"(%s; %s)%s", format_value_precision(shown(view.first)),
-                                 format_value_precision(shown(view.second)), unit);
+    captions_[i] += fmt::sprintf(L"(%s; %s)%s", format_value_precision(view.first),
+                                 format_value_precision(view.second), unit);
     plot.ClipToPlot(dc);
     plot.DrawMinMaxBand(dc, colours->pen, channel->shownMin.data(), channel->shownMax.data(), 0,
                         int32_t(n) - 1);

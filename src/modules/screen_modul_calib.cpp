@@ -431,7 +431,7 @@ void ScreenModulCalib::UpdateInfoLine() {
         StatusBar().UpdateFieldText(
             fmt::sprintf(L"%s (%s %d)", texts::Moduls().Calibration, texts::MenuSensors().Ac,
                          int(config_.meas.board.channel) + 1),
-            0, 0);
+            0, CMyStatusBar::kLeftPart);
     }
     if (used != 1) {
         const wchar_t* text = state_ == kIdle         ? L""

@@ -252,8 +252,13 @@ void ScreenModulTevra::PollPanel() {
 void ScreenModulTevra::MeasurementStopped() {
     KillTimer(kMeasTimer);
     if (IsAcquiringSpeed()) {
-        // The end of the speed step: this starts the run itself.
+        // The end of the speed step: this starts the run itself. Without a speed to measure
+        // with, the module is idle again, and its keys must say so.
         FinishSpeedAcquisition();
+        if (!IsBusy()) {
+            UpdateSoftKeys();
+            UpdateInfoLine();
+        }
         return;
     }
     if (panel_)

@@ -373,9 +373,13 @@ void ScreenModul::OverrideSensors(const r6600::AcSensorSettings* records, uint32
     r6600::SensorSetupBlock setup;
     inst.GetSensorSetup(setup);
     std::set<uint8_t> changed;
+    savedPlayedSensors.clear();
     for (uint32_t i = 0; i < count; ++i) {
         const r6600::AcSensorSettings* raw = inst.GetInputRecordRaw(i);
         savedSensors.push_back(raw != nullptr ? *raw : r6600::default_ac_sensor_settings());
+        const r6600::AcSensorSettings* used = inst.GetInputRecord(i);
+        if (used != nullptr && used != raw)
+            savedPlayedSensors.push_back({i, used, *used});
         changed.insert(uint8_t(i));
         if (r6600::AcSensorSettings* entry = setup.GetAcSensor(int32_t(i)))
             *entry = records[i];
@@ -389,13 +393,23 @@ void ScreenModul::RestoreSensors(r6600::AcSensorSettings* records, uint32_t coun
     if (savedSensors.empty())
         return;
     Instrument& inst = instrument();
+    // The module's records take what its channels measure with now: the override went
+    // through the sensor check to the records in use, which are the played record's while a
+    // record is the signal source. The hardware records under it still hold the channels'
+    // own sensors, and taking those would replace the module's sensors by them.
     for (uint32_t i = 0; i < count; ++i) {
-        if (const r6600::AcSensorSettings* raw = inst.GetInputRecordRaw(i))
-            records[i] = *raw;
+        if (const r6600::AcSensorSettings* used = inst.GetInputRecord(i))
+            records[i] = *used;
     }
     inst.SaveIcpSnapshots();
     for (uint32_t k = 0; k < savedSensors.size() && k < inst.acPerModule; ++k)
         inst.SetInputRecordRaw(k, &savedSensors[k]);
+    // A record still played gets its own sensors back: the next module measures it as it
+    // was recorded (or as the user set it), not with this module's sensors.
+    for (const PlayedSensor& played : savedPlayedSensors)
+        if (inst.GetInputRecord(played.input) == played.where)
+            inst.SetInputRecord(played.input, &played.record);
+    savedPlayedSensors.clear();
     ApplyChannelSettings();
     inst.DiscardIcpSnapshots();
     savedSensors.clear();

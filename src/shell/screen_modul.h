@@ -215,4 +215,13 @@ class ScreenModul : public Screen {
     FtionVoid<ScreenModul> leaveLayerAction{this, &ScreenModul::LeaveLayer};
     // The AC sensor records put aside by OverrideSensors.
     std::vector<r6600::AcSensorSettings> savedSensors;
+    // An input measured from a played record at the override: the record's own sensor there
+    // (the override replaced it), and where the player keeps it, to give it back to the same
+    // player only.
+    struct PlayedSensor {
+        uint32_t input = 0;
+        const r6600::AcSensorSettings* where = nullptr;
+        r6600::AcSensorSettings record;
+    };
+    std::vector<PlayedSensor> savedPlayedSensors;
 };
