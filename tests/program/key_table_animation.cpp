@@ -11,6 +11,8 @@
 #include "animation/screens/screen_modul_zep.h"
 #include "animation/zep_manager.h"
 #include "animation/zep_window.h"
+#include "graphs/graph_page.h"
+#include "shell/meas_status_manager.h"
 #include "shell/screen.h"
 #include "support/test_support.h"
 
@@ -88,6 +90,35 @@ void wait_page(ProgramWalker& w, int page) {
             return s != nullptr && s->SoftKeyPage() == page;
         },
         "the soft-key page"));
+}
+
+// A run's notice (what the run shows when a board reports a sensor fault), its two answers
+// on the keys.
+void show_notice(ProgramWalker& w) {
+    ASSERT_TRUE(busy());
+    w.OnUi([] {
+        if (MeasStatusManager* status = MeasStatusManager::Global())
+            status->ShowNotice(L"Check the sensor");
+    });
+    ASSERT_NE(test::wait_shown_key(w, L"Continue"), 0u);
+}
+
+// The notice answered by "Continue": it closes and the run's keys come back; STOP then ends
+// the run. A run that ends by itself (the deflection shape's averages done) closes its notice
+// as it ends.
+void continue_and_stop(ProgramWalker& w) {
+    if (const uint32_t key = w.View().KeyOf(L"Continue"); key != 0) {
+        ASSERT_TRUE(w.Key(key));
+    }
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.KeyOf(L"Continue") == 0; },
+                          "the notice closed"));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) {
+        return !busy() || v.KeyOf(L"STOP") != 0;
+    }, "the run's keys"));
+    if (busy()) {
+        ASSERT_NO_FATAL_FAILURE(stop_run(w));
+    }
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.KeyOf(L"START") != 0; }, "START again"));
 }
 
 // A list's first project made through its menu and opened: the waveform animation's set-up
@@ -179,9 +210,60 @@ std::vector<Walk> walks() {
                const ScreenModulZEP* zep = zep_screen();
                return busy() && zep != nullptr && !zep->IsLiveResultComplete();
            }},
-          // The run's first result in: 180° and Save on while it goes on.
+          // A notice of the run, its first result coming in beneath it (the graph page then
+          // draws its keys again): the notice keeps the keys.
+          {"notice",
+           [](ProgramWalker& w) {
+               // Shown before the graph page has drawn its keys for the run's data (the run
+               // started again when they came in first).
+               bool before = false;
+               for (int i = 0; i < 5 && !before; ++i) {
+                   w.OnUi([&before] {
+                       ScreenModulZEP* zep = zep_screen();
+                       MeasStatusManager* status = MeasStatusManager::Global();
+                       before = zep != nullptr && status != nullptr && zep->GraphPage() != nullptr &&
+                                zep->GraphPage()->KeyRefreshPending();
+                       if (before)
+                           status->ShowNotice(L"Check the sensor");
+                   });
+                   if (!before) {
+                       if (busy()) {
+                           ASSERT_NO_FATAL_FAILURE(stop_run(w));
+                       }
+                       ASSERT_NO_FATAL_FAILURE(start_run(w));
+                   }
+               }
+               ASSERT_TRUE(before) << "the notice shown before the run's data";
+               ASSERT_NE(test::wait_shown_key(w, L"Continue"), 0u);
+               ASSERT_NO_FATAL_FAILURE(wait_zep(
+                   w,
+                   [](const ScreenModulZEP& z) {
+                       return z.IsLiveResultComplete() && !z.GraphPage()->KeyRefreshPending();
+                   },
+                   "the run's first result"));
+               ASSERT_TRUE(w.Settle());
+           },
+           {}, busy},
+          {"graph stopped", continue_and_stop},
+          // The graph page's zoom page (F3 of the first; its one graph has no control page).
+          {"graph zoom page",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(test::press_shown(w, L"Zoom"));
+               ASSERT_NO_FATAL_FAILURE(wait_page(w, 2));
+           },
+           {kSoft}},
+          // A second run (from the first page), its first result in: 180° and Save on while
+          // it goes on.
           {"graph result",
            [](ProgramWalker& w) {
+               if (w.Layout() == kSoft && ProgramWalker::TopScreen()->SoftKeyPage() != 0) {
+                   ASSERT_TRUE(w.Key(ui::VK_BACK));
+                   ASSERT_NO_FATAL_FAILURE(wait_page(w, 0));
+               }
+               if (busy()) {
+                   ASSERT_NO_FATAL_FAILURE(stop_run(w));
+               }
+               ASSERT_NO_FATAL_FAILURE(start_run(w));
                ASSERT_NO_FATAL_FAILURE(wait_zep(
                    w, [](const ScreenModulZEP& z) { return z.IsLiveResultComplete(); },
                    "the run's first result"));
@@ -191,21 +273,12 @@ std::vector<Walk> walks() {
                }
            },
            {}, busy},
-          {"graph stopped", stop_run},
-          // The graph page's zoom page (F3 of the first; its one graph has no control page).
-          {"graph zoom page",
-           [](ProgramWalker& w) {
-               ASSERT_TRUE(test::press_shown(w, L"Zoom"));
-               ASSERT_NO_FATAL_FAILURE(wait_page(w, 2));
-           },
-           {kSoft}},
           // Save stores the result under the direction and shows the view alone again;
           // its animation then plays the stored shape.
           {"animating",
            [](ProgramWalker& w) {
-               if (w.Layout() == kSoft) {
-                   ASSERT_TRUE(w.Key(ui::VK_BACK));
-                   ASSERT_NO_FATAL_FAILURE(wait_page(w, 0));
+               if (busy()) {
+                   ASSERT_NO_FATAL_FAILURE(stop_run(w));
                }
                ASSERT_TRUE(test::press_shown(w, L"Save"));
                ASSERT_NO_FATAL_FAILURE(wait_zep(
@@ -242,7 +315,8 @@ std::vector<Walk> walks() {
                ASSERT_NO_FATAL_FAILURE(close_menu(w));
                ASSERT_NO_FATAL_FAILURE(start_run(w));
            }},
-          {"stopped", stop_run},
+          {"notice", show_notice, {}, busy},
+          {"stopped", continue_and_stop},
           // Its animation view: the view's keys, the animation started and stopped by its key.
           {"animation view",
            [](ProgramWalker& w) {
@@ -365,6 +439,14 @@ Key zep_list_menu() {
     return k;
 }
 
+// A run's notice: its two answers alone, "Continue" (ENTER) and "Stop\nMeas" (ESC).
+std::vector<Key> notice_soft() {
+    return {on(F2, L"Continue"), on(F3, L"Stop\nMeas"), on(ENTER, nullptr), on(ESC, nullptr), rest_off()};
+}
+std::vector<Key> notice_side() {
+    return {on(ENTER, L"Continue"), on(ESC, L"Stop\nMeas"), rest_off()};
+}
+
 std::vector<KeyRow> zep_rows() {
     return {
         // The deflection shape with a project open, its view taking the keys.
@@ -425,6 +507,8 @@ std::vector<KeyRow> zep_rows() {
          {off(ENTER), on(ESC, L"STOP"), on(F5, L"View"), off(F6), off(F7), off(F8), off(F9),
           off(F2), on(F3, L"Graph\nProperties"), on(F10, nullptr), off(TAB), either(UP, nullptr),
           either(DOWN, nullptr), either(LEFT, nullptr), either(RIGHT, nullptr)}},
+        {"ZepProject", "notice", kSoft, notice_soft()},
+        {"ZepProject", "notice", kSide, notice_side()},
         {"ZepProject", "graph stopped", kSoft, zep_graph_soft(false, true)},
         {"ZepProject", "graph stopped", kSide, zep_graph_side(true)},
         // The graph page's zoom page: its four pairs on F2 to F9, F10 and F11 cleared; the
@@ -547,6 +631,8 @@ std::vector<KeyRow> wav_rows() {
                             on(F9, L"Close\nProject")})},
         {"WavAnimation", "busy", kSoft, wav_graph_soft(false)},
         {"WavAnimation", "busy", kSide, wav_graph_side(false)},
+        {"WavAnimation", "notice", kSoft, notice_soft()},
+        {"WavAnimation", "notice", kSide, notice_side()},
         {"WavAnimation", "stopped", kSoft, wav_graph_soft(true)},
         {"WavAnimation", "stopped", kSide, wav_graph_side(true), Hints{L"Select"}},
         // The animation view, its first soft-key page: F2 is the module's START (its run and
