@@ -291,18 +291,12 @@ void ScreenModulProject2::FillKeys(ScreenKeys& k) {
         k.SoftStep([this, strip] { SetRecordPreviewSoftKeys(strip); });
     } else if (activePart != 0 || SoftKeyPage() != 0) {
         // The module's own soft keys belong to the first page: on the others the window's
-        // key pairs use F2, F9 and F11 too. Where a page leaves F9 and F11 free they are the
-        // module's shortcut and main menu again, not the first page's faces without actions.
+        // key pairs use F2, F9 and F11 too. The others start from a clear layout, so that a key
+        // the window's page leaves alone is off, not the first page's face without its action.
         AddFrameKeys(k, MenuFrame().SideButtonsOnly());
         k.SoftStep([this] {
+            soft_key_manager().ClearLayout();
             projectWnd_->SetSoftKeys();
-            SoftKeyManager& keys = soft_key_manager();
-            const bool idle = !IsBusy();
-            if (keys.GetCallbackAt(7) == nullptr)
-                keys.SetKeyText(7, GetShortcutText(6), IsShortcutUsable(6) && idle, nullptr,
-                                &shortcut7Action);
-            if (keys.GetCallbackAt(9) == nullptr)
-                keys.SetKeyText(9, texts::MenuGlobals().MENU, idle, nullptr, &f8Action);
         });
     } else {
         // The window draws its menu keys F8 and F10 over the module's.

@@ -11,7 +11,9 @@
 #include "animation/screens/screen_modul_zep.h"
 #include "animation/zep_manager.h"
 #include "animation/zep_window.h"
+#include "animation/screens/wav_animation_wnd.h"
 #include "graphs/graph_page.h"
+#include "modules/screen_modul_project2.h"
 #include "shell/meas_status_manager.h"
 #include "shell/screen.h"
 #include "support/test_support.h"
@@ -90,6 +92,14 @@ void wait_page(ProgramWalker& w, int page) {
             return s != nullptr && s->SoftKeyPage() == page;
         },
         "the soft-key page"));
+}
+
+// Whether the waveform animation's graph page has yet to draw its keys for a run's data (UI
+// thread).
+bool wav_keys_pending() {
+    auto* module = dynamic_cast<ScreenModulProject2*>(ProgramWalker::TopScreen());
+    auto* window = module != nullptr ? dynamic_cast<WavAnimationWnd*>(module->ProjectWindow()) : nullptr;
+    return window != nullptr && window->GraphPage() != nullptr && window->GraphPage()->KeyRefreshPending();
 }
 
 // A run's notice (what the run shows when a board reports a sensor fault), its two answers
@@ -310,16 +320,51 @@ std::vector<Walk> walks() {
                ASSERT_NO_FATAL_FAILURE(new_wav_project(w));
            }},
           {"menu", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Project")); }},
+          // A run before its first waveform is drawn (reached again, from a stopped run,
+          // when the waveform came in before the keys were read).
           {"busy",
            [](ProgramWalker& w) {
-               ASSERT_NO_FATAL_FAILURE(close_menu(w));
+               if (!w.View().popup.empty()) {
+                   ASSERT_NO_FATAL_FAILURE(close_menu(w));
+               }
+               if (busy()) {
+                   ASSERT_NO_FATAL_FAILURE(stop_run(w));
+               }
                ASSERT_NO_FATAL_FAILURE(start_run(w));
-           }},
+           },
+           {},
+           [] { return busy() && wav_keys_pending(); }},
           {"notice", show_notice, {}, busy},
+          // The run with its waveforms drawn: the graph page's zoom and control keys on.
+          {"measuring",
+           [](ProgramWalker& w) {
+               if (const uint32_t key = w.View().KeyOf(L"Continue"); key != 0) {
+                   ASSERT_TRUE(w.Key(key));
+               }
+               if (!busy()) {
+                   ASSERT_NO_FATAL_FAILURE(start_run(w));
+               }
+               ASSERT_TRUE(w.WaitFor([](const ProgramView& v) {
+                   return !wav_keys_pending() && v.KeyOf(L"Continue") == 0;
+               }, "the waveforms drawn"));
+               ASSERT_TRUE(w.Settle());
+           },
+           {}, busy},
           {"stopped", continue_and_stop},
+          // The graph page's zoom page (F3 of the first).
+          {"graph zoom page",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(test::press_shown(w, L"Zoom"));
+               ASSERT_NO_FATAL_FAILURE(wait_page(w, 2));
+           },
+           {kSoft}},
           // Its animation view: the view's keys, the animation started and stopped by its key.
           {"animation view",
            [](ProgramWalker& w) {
+               if (w.Layout() == kSoft) {
+                   ASSERT_TRUE(w.Key(ui::VK_BACK));
+                   ASSERT_NO_FATAL_FAILURE(wait_page(w, 0));
+               }
                ASSERT_TRUE(test::press_shown(w, L"View"));
                ASSERT_NE(test::wait_shown_key(w, L"Start\nAnimation"), 0u);
            }},
@@ -586,22 +631,27 @@ std::vector<Key> wav_side_bottom(bool idle) {
 }
 
 // The graph page of the recorded waveforms holding the soft keys (its first page): START
-// (STOP during a run) on F2; nothing to zoom before a waveform is in, so Zoom, Control and
-// the spectral window off; Max/Min (the page holds a graph per direction) and the graph's
-// properties; DOWN to the next graph.
-std::vector<Key> wav_graph_soft(bool idle) {
+// (STOP during a run) on F2; Zoom once a waveform is drawn (nothing to zoom before), then
+// with TAB to its page; no control or spectral-window page for the time waveforms; Max/Min
+// (the page holds a graph per direction) and the graph's properties; DOWN to the next graph,
+// LEFT and RIGHT the drawn waveform's cursor.
+std::vector<Key> wav_graph_soft(bool idle, bool drawn) {
     return join(wav_soft_bottom(idle),
-                {idle ? on(F2, L"START") : on(F2, L"STOP"), off(F3, L"Zoom"), off(F4, L"Control"),
-                 off(F5, L"Spectral\nWindow"), on(F6, L"Graph\nMax/Min"), on(F7, L"Graph\nProperties"),
-                 on(ENTER, nullptr), on(ESC, nullptr), off(UP), on(DOWN, nullptr), off(LEFT), off(RIGHT),
-                 off(BACK), off(TAB), idle ? on(HOME, nullptr) : off(HOME)});
+                {idle ? on(F2, L"START") : on(F2, L"STOP"), drawn ? on(F3, L"Zoom") : off(F3, L"Zoom"),
+                 off(F4, L"Control"), off(F5, L"Spectral\nWindow"), on(F6, L"Graph\nMax/Min"),
+                 on(F7, L"Graph\nProperties"), on(ENTER, nullptr), on(ESC, nullptr), off(UP),
+                 on(DOWN, nullptr), drawn ? either(LEFT, nullptr) : off(LEFT),
+                 drawn ? either(RIGHT, nullptr) : off(RIGHT), off(BACK),
+                 drawn ? on(TAB, nullptr) : off(TAB), idle ? on(HOME, nullptr) : off(HOME)});
 }
-// The same page holding the side buttons: its own buttons, the module's ENTER and ESC.
-std::vector<Key> wav_graph_side(bool idle) {
+// The same page holding the side buttons: its own buttons (the arrow modes once a waveform is
+// drawn), the module's ENTER and ESC.
+std::vector<Key> wav_graph_side(bool idle, bool drawn) {
     return join(wav_side_bottom(idle),
                 {idle ? on(ENTER, L"START") : off(ENTER), on(ESC, idle ? L"Close" : L"STOP"),
-                 on(F2, L"Graph\nMax/Min"), on(F3, L"Graph\nProperties"), on(F10, nullptr), off(TAB),
-                 off(UP), on(DOWN, nullptr), off(LEFT), off(RIGHT)});
+                 on(F2, L"Graph\nMax/Min"), on(F3, L"Graph\nProperties"), on(F10, nullptr),
+                 drawn ? on(TAB, L"Arrow\nMode") : off(TAB), off(UP), on(DOWN, nullptr),
+                 drawn ? either(LEFT, nullptr) : off(LEFT), drawn ? either(RIGHT, nullptr) : off(RIGHT)});
 }
 
 // The animation view's side buttons by its arrow mode: Fit, the arrow mode, the animation,
@@ -619,8 +669,8 @@ std::vector<KeyRow> wav_rows() {
     using Hints = std::vector<std::wstring>;
     return {
         // A project open on its graph page.
-        {"WavAnimation", "project", kSoft, wav_graph_soft(true)},
-        {"WavAnimation", "project", kSide, wav_graph_side(true), Hints{L"Select"}},
+        {"WavAnimation", "project", kSoft, wav_graph_soft(true, false)},
+        {"WavAnimation", "project", kSide, wav_graph_side(true, false), Hints{L"Select"}},
         {"WavAnimation", "menu", kSoft,
          join(soft_menu(), {off(F6), off(F7), on(F8, L"Project"), off(F9), on(F10, L"View"),
                             on(F11, L"MENU"), on(UP, nullptr), on(DOWN, nullptr), off(BACK), off(TAB),
@@ -629,12 +679,23 @@ std::vector<KeyRow> wav_rows() {
         {"WavAnimation", "menu", kSide,
          join(side_menu(), {on(F5, L"Project"), on(F6, L"Sensors"), on(F7, L"View"), on(F8, L"Global"),
                             on(F9, L"Close\nProject")})},
-        {"WavAnimation", "busy", kSoft, wav_graph_soft(false)},
-        {"WavAnimation", "busy", kSide, wav_graph_side(false)},
+        {"WavAnimation", "busy", kSoft, wav_graph_soft(false, false)},
+        {"WavAnimation", "busy", kSide, wav_graph_side(false, false)},
         {"WavAnimation", "notice", kSoft, notice_soft()},
         {"WavAnimation", "notice", kSide, notice_side()},
-        {"WavAnimation", "stopped", kSoft, wav_graph_soft(true)},
-        {"WavAnimation", "stopped", kSide, wav_graph_side(true), Hints{L"Select"}},
+        {"WavAnimation", "measuring", kSoft, wav_graph_soft(false, true)},
+        {"WavAnimation", "measuring", kSide, wav_graph_side(false, true)},
+        {"WavAnimation", "stopped", kSoft, wav_graph_soft(true, true)},
+        {"WavAnimation", "stopped", kSide, wav_graph_side(true, true)},
+        // The graph page's zoom page: its four pairs on F2 to F9 (each axis zooms in, not
+        // out, at the full view, and there is nothing to move), F10 and F11 cleared.
+        {"WavAnimation", "graph zoom page", kSoft,
+         {pair_key(F2, L"Zoom X", On::No), pair_key(F3, L"Zoom X", On::Yes),
+          pair_key(F4, L"Zoom Y", On::Yes), pair_key(F5, L"Zoom Y", On::No),
+          pair_key(F6, L"Move Y", On::No), pair_key(F7, L"Move Y", On::No),
+          pair_key(F8, L"Move X", On::No), pair_key(F9, L"Move X", On::No), off(F10), off(F11),
+          on(ENTER, nullptr), on(ESC, nullptr), off(UP), on(DOWN, nullptr), either(LEFT, nullptr),
+          either(RIGHT, nullptr), on(BACK, nullptr), on(TAB, nullptr), on(HOME, nullptr)}},
         // The animation view, its first soft-key page: F2 is the module's START (its run and
         // a played record's strip come before the view's Fit, which the classic layout keeps
         // on F10); Zoom and Control lead to the view's pages; the animation's key; F6 and F7
@@ -655,13 +716,12 @@ std::vector<KeyRow> wav_rows() {
           pair_key(F10, L"Rotate", On::Yes), pair_key(F11, L"Rotate", On::Yes), on(ENTER, nullptr),
           on(ESC, nullptr), off(UP), off(DOWN), off(LEFT), off(RIGHT), on(BACK, nullptr),
           on(TAB, nullptr), on(HOME, nullptr)}},
-        // Its control page: the speed and scale pairs; the window's menu and "View" and the
-        // main menu stay (the module's START stands on the first page only, where F2 is not a
-        // pair's).
+        // Its control page: the speed and scale pairs; the window's menu and "View" stay; the
+        // module's own keys stand on the first page only, so F9 and F11 are off.
         {"WavAnimation", "animation control page", kSoft,
          {pair_key(F2, L"Speed", On::Yes), pair_key(F3, L"Speed", On::Yes),
           pair_key(F4, L"Scale", On::Yes), pair_key(F5, L"Scale", On::Yes), off(F6), off(F7),
-          on(F8, L"Project"), off(F9), on(F10, L"View"), on(F11, L"MENU", Act::Dialog), on(ENTER, nullptr),
+          on(F8, L"Project"), off(F9), on(F10, L"View"), off(F11), on(ENTER, nullptr),
           on(ESC, nullptr), off(UP), off(DOWN), off(LEFT), off(RIGHT), on(BACK, nullptr),
           on(TAB, nullptr), on(HOME, nullptr)}},
         {"WavAnimation", "animation move", kSide, wav_view_side(true), Hints{L"Move", L"Move"}},
