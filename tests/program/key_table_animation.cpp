@@ -153,9 +153,17 @@ std::vector<Walk> walks() {
            [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_module(w, 12, "ScreenModulZEP")); }},
           {"list menu", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Project")); }}}},
         {"ZepProject", L"", modelled_zep_project, kBoth,
-         {{"idle",
+         {// The list holding the one project, before it is opened.
+          {"list",
            [](ProgramWalker& w) {
-               ASSERT_NO_FATAL_FAILURE(open_zep_project(w));
+               ASSERT_NO_FATAL_FAILURE(open_module(w, 12, "ScreenModulZEP"));
+               ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
+                                     "the project listed"));
+           }},
+          {"idle",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(w.Key(ui::VK_RETURN));
+               ASSERT_NO_FATAL_FAILURE(escape_dialogs(w, 3));
                ASSERT_TRUE(w.WaitFor(
                    [](const ProgramView& v) { return v.title == L"P" && v.KeyEnabled(ui::VK_RETURN); },
                    "the project open"));
@@ -302,7 +310,15 @@ std::vector<Walk> walks() {
           // then zoom again.
           {"animating zoom", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(arrow_mode(w, 1)); }, {kSide}},
           {"animating zoom again", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(arrow_mode(w, 3)); },
-           {kSide}}}},
+           {kSide}},
+          // ESC (the classic "Close Project") back to the list, the project in it.
+          {"list again",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+               ASSERT_TRUE(w.WaitFor(
+                   [](const ProgramView& v) { return v.list.size() == 1 && v.dialog.empty(); },
+                   "the list again"));
+           }}}},
         {"ZepNoModel", L"", zep_project_without_model, kBoth,
          {{"no model",
            [](ProgramWalker& w) {
@@ -391,7 +407,22 @@ std::vector<Walk> walks() {
           {"animation parameters", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(arrow_mode(w, 1)); },
            {kSide}},
           {"animation zoom again", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(arrow_mode(w, 1)); },
-           {kSide}}}},
+           {kSide}},
+          // ESC (from the first page) closes the project: the list, the project in it.
+          {"list again",
+           [](ProgramWalker& w) {
+               if (w.Layout() == kSoft) {
+                   ASSERT_TRUE(w.Key(ui::VK_BACK));
+                   ASSERT_NO_FATAL_FAILURE(wait_page(w, 0));
+               }
+               ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+               // Its measured waveforms not saved: "No" leaves them.
+               ASSERT_TRUE(w.WaitForDialog("widgets::CMsgDlg"));
+               ASSERT_TRUE(test::press_shown(w, L"No"));
+               ASSERT_TRUE(w.WaitFor(
+                   [](const ProgramView& v) { return v.list.size() == 1 && v.dialog.empty(); },
+                   "the list again"));
+           }}}},
     };
 }
 
@@ -482,6 +513,20 @@ Key zep_list_menu() {
     Key k = titled_menu(F5, L"Project", L"Project");
     k.what = L"New";
     return k;
+}
+
+// The project list: its menu (F5), ENTER opening the selected project, no page keys; one
+// row at most here, so nothing to move to. No project open: no settings; MENU on F11.
+std::vector<Key> zep_list_soft(bool rows) {
+    return {zep_list_menu(), on(F11, L"MENU", Act::Dialog), rows ? on(ENTER, nullptr) : off(ENTER),
+            off(F2, L"Properties"), off(F3), off(F4), off(F6, L"Page\nUp"), off(F7, L"Page\nDown"),
+            off(F8), off(F9), off(F10, L"ZEP\nSettings"), on(ESC, nullptr), off(UP), off(DOWN),
+            off(LEFT), off(RIGHT), off(BACK), off(TAB), on(HOME, nullptr)};
+}
+std::vector<Key> zep_list_side(bool rows) {
+    return join(side_list(L"Project"),
+                {rows ? on(ENTER, L"OK") : off(ENTER), on(ESC, L"Main\nScreen"), off(F2), off(F3),
+                 off(F10), off(TAB), off(UP), off(DOWN), off(LEFT), off(RIGHT)});
 }
 
 // A run's notice: its two answers alone, "Continue" (ENTER) and "Stop\nMeas" (ESC).
@@ -591,16 +636,13 @@ std::vector<KeyRow> zep_rows() {
                off(DOWN), off(LEFT), off(RIGHT)}),
          std::vector<std::wstring>{}},
 
-        // The project list (no project yet) and its menu.
-        {"Zep", "list", kSoft,
-         join({zep_list_menu(), on(F11, L"MENU", Act::Dialog), off(ENTER)},
-              {off(F2, L"Properties"), off(F3), off(F4), off(F6, L"Page\nUp"), off(F7, L"Page\nDown"),
-               off(F8), off(F9), off(F10, L"ZEP\nSettings"), on(ESC, nullptr), off(UP), off(DOWN),
-               off(LEFT), off(RIGHT), off(BACK), off(TAB), on(HOME, nullptr)})},
-        {"Zep", "list", kSide,
-         join(side_list(L"Project"),
-              {off(ENTER), on(ESC, L"Main\nScreen"), off(F2), off(F3), off(F10), off(TAB), off(UP),
-               off(DOWN), off(LEFT), off(RIGHT)})},
+        // The project list (no project yet, then the one project) and its menu.
+        {"Zep", "list", kSoft, zep_list_soft(false)},
+        {"Zep", "list", kSide, zep_list_side(false)},
+        {"ZepProject", "list", kSoft, zep_list_soft(true)},
+        {"ZepProject", "list", kSide, zep_list_side(true)},
+        {"ZepProject", "list again", kSoft, zep_list_soft(true)},
+        {"ZepProject", "list again", kSide, zep_list_side(true)},
         {"Zep", "list menu", kSoft,
          join(soft_menu(), {off(F6), off(F7), off(F8, L"View"), off(F9), off(F10, L"ZEP\nSettings"),
                             on(F11, L"MENU"), on(UP, nullptr), on(DOWN, nullptr), off(BACK), off(TAB),
@@ -663,6 +705,20 @@ std::vector<Key> wav_view_side(bool leftRight) {
                  on(F2, L"Start\nAnimation", Act::Toggles, L"Stop\nAnimation"), off(F3), on(UP, kPicture),
                  on(DOWN, kPicture), leftRight ? on(LEFT, kPicture) : off(LEFT),
                  leftRight ? on(RIGHT, kPicture) : off(RIGHT)});
+}
+
+// The project list: its menu on F8, ENTER opening the selected project, its page keys; Find
+// and the multiple choice need two rows (one at most here).
+std::vector<Key> wav_list_soft(bool rows) {
+    return join(soft_list(L"Project", rows, F8),
+                {off(F2, L"Properties"), off(F3, L"Find"), off(F4, L"Multi\noff"), off(F5),
+                 on(F6, L"Page\nUp"), on(F7, L"Page\nDown"), off(F9), off(F10), on(ESC, nullptr), off(UP),
+                 off(DOWN), off(LEFT), off(RIGHT), off(BACK), off(TAB), on(HOME, nullptr)});
+}
+std::vector<Key> wav_list_side(bool rows) {
+    return join(side_list(L"Project"),
+                {rows ? on(ENTER, L"OK") : off(ENTER), on(ESC, L"Main\nScreen"), off(F2), off(F3),
+                 off(F10), off(TAB), off(UP), off(DOWN), off(LEFT), off(RIGHT)});
 }
 
 std::vector<KeyRow> wav_rows() {
@@ -729,16 +785,12 @@ std::vector<KeyRow> wav_rows() {
         {"WavAnimation", "animation parameters", kSide, wav_view_side(true), Hints{L"Speed", L"Scale"}},
         {"WavAnimation", "animation zoom again", kSide, wav_view_side(false), Hints{L"Zoom"}},
 
-        // The project list (no project yet) and its menu on F8 (the classic F5).
-        {"WavAnimation", "list", kSoft,
-         join(soft_list(L"Project", false, F8),
-              {off(F2, L"Properties"), off(F3, L"Find"), off(F4, L"Multi\noff"), off(F5),
-               on(F6, L"Page\nUp"), on(F7, L"Page\nDown"), off(F9), off(F10), on(ESC, nullptr), off(UP),
-               off(DOWN), off(LEFT), off(RIGHT), off(BACK), off(TAB), on(HOME, nullptr)})},
-        {"WavAnimation", "list", kSide,
-         join(side_list(L"Project"),
-              {off(ENTER), on(ESC, L"Main\nScreen"), off(F2), off(F3), off(F10), off(TAB), off(UP),
-               off(DOWN), off(LEFT), off(RIGHT)})},
+        // The project list (no project yet, then the one project) and its menu on F8 (the
+        // classic F5).
+        {"WavAnimation", "list", kSoft, wav_list_soft(false)},
+        {"WavAnimation", "list", kSide, wav_list_side(false)},
+        {"WavAnimation", "list again", kSoft, wav_list_soft(true)},
+        {"WavAnimation", "list again", kSide, wav_list_side(true)},
         {"WavAnimation", "list menu", kSoft,
          join(soft_menu(), {off(F6), off(F7), on(F8, L"Project"), off(F9), off(F10), on(F11, L"MENU"),
                             on(UP, nullptr), on(DOWN, nullptr), off(BACK), off(TAB), on(HOME, nullptr)}),
