@@ -102,6 +102,18 @@ bool wav_keys_pending() {
     return window != nullptr && window->GraphPage() != nullptr && window->GraphPage()->KeyRefreshPending();
 }
 
+// A waveform-animation run started; the waveforms of an earlier run, not saved, dropped
+// ("No" to saving them first).
+void wav_start(ProgramWalker& w) {
+    ASSERT_TRUE(test::press_shown(w, L"START"));
+    ASSERT_TRUE(w.Settle());
+    if (w.View().dialog == "widgets::CMsgDlg") {
+        ASSERT_TRUE(test::press_shown(w, L"No"));
+    }
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty() && busy(); }, "the run"));
+    ASSERT_NE(test::wait_shown_key(w, L"STOP"), 0u);
+}
+
 // A run's notice (what the run shows when a board reports a sensor fault), its two answers
 // on the keys.
 void show_notice(ProgramWalker& w) {
@@ -346,7 +358,7 @@ std::vector<Walk> walks() {
                if (busy()) {
                    ASSERT_NO_FATAL_FAILURE(stop_run(w));
                }
-               ASSERT_NO_FATAL_FAILURE(start_run(w));
+               ASSERT_NO_FATAL_FAILURE(wav_start(w));
            },
            {},
            [] { return busy() && wav_keys_pending(); }},
@@ -358,7 +370,7 @@ std::vector<Walk> walks() {
                    ASSERT_TRUE(w.Key(key));
                }
                if (!busy()) {
-                   ASSERT_NO_FATAL_FAILURE(start_run(w));
+                   ASSERT_NO_FATAL_FAILURE(wav_start(w));
                }
                ASSERT_TRUE(w.WaitFor([](const ProgramView& v) {
                    return !wav_keys_pending() && v.KeyOf(L"Continue") == 0;
