@@ -143,8 +143,8 @@ void continue_and_stop(ProgramWalker& w) {
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.KeyOf(L"START") != 0; }, "START again"));
 }
 
-// A list's first project made through its menu and opened: the waveform animation's set-up
-// takes the model offered, the advanced balancer's its settings and units as they are.
+// The list's first project made through its menu and opened, its set-up taking the model
+// offered.
 void new_wav_project(ProgramWalker& w) {
     ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Project"));
     ASSERT_TRUE(w.Key(ui::VK_RETURN));  // "New"
@@ -362,7 +362,14 @@ std::vector<Walk> walks() {
            },
            {},
            [] { return busy() && wav_keys_pending(); }},
-          {"notice", show_notice, {}, busy},
+          {"notice",
+           [](ProgramWalker& w) {
+               if (!busy()) {  // the run's one record was done before the keys were read
+                   ASSERT_NO_FATAL_FAILURE(wav_start(w));
+               }
+               ASSERT_NO_FATAL_FAILURE(show_notice(w));
+           },
+           {}, busy},
           // The run with its waveforms drawn: the graph page's zoom and control keys on.
           {"measuring",
            [](ProgramWalker& w) {
@@ -484,9 +491,10 @@ std::vector<Key> arrows_up_down() {
 }
 
 // The graph page holding the soft keys, its first page: its own keys (START on F2 while no
-// run, STOP during one; Zoom and Control once it has a result to zoom; Gallery or Graph
-// Properties on F7) with the live result's 180° and Save on F5 and F6 in place of the page's
-// spectral window and Max/Min, on once the result is complete; the bottom row as on the view.
+// run, STOP during one; Zoom once it has a result to zoom, with TAB to its page; Control off,
+// its one graph has nothing to control; Graph Properties on F7; LEFT and RIGHT the result's
+// cursor) with the live result's 180° and Save on F5 and F6 in place of the page's spectral
+// window and Max/Min, on once the result is complete; the bottom row as on the view.
 std::vector<Key> zep_graph_soft(bool measuring, bool result) {
     std::vector<Key> keys{measuring ? on(F2, L"STOP") : on(F2, L"START"),
                           result ? on(F3, L"Zoom") : off(F3, L"Zoom"),
@@ -501,12 +509,12 @@ std::vector<Key> zep_graph_soft(bool measuring, bool result) {
                           off(UP), off(DOWN), off(BACK)};
     if (measuring)
         return join(keys, {on(F8, L"View"), off(F9), off(F10, L"ZEP\nSettings"), off(F11, L"MENU"),
-                           // Zoom and Control lead to pages once there is something to zoom.
-                           result ? on(TAB, nullptr) : off(TAB), off(HOME), either(LEFT, nullptr),
-                           either(RIGHT, nullptr)});
+                           result ? on(TAB, nullptr) : off(TAB), off(HOME),
+                           result ? either(LEFT, nullptr) : off(LEFT),
+                           result ? either(RIGHT, nullptr) : off(RIGHT)});
     return join(join(keys, zep_soft_bottom()),
-                {result ? on(TAB, nullptr) : off(TAB), on(HOME, nullptr), either(LEFT, nullptr),
-                 either(RIGHT, nullptr)});
+                {result ? on(TAB, nullptr) : off(TAB), on(HOME, nullptr),
+                 result ? either(LEFT, nullptr) : off(LEFT), result ? either(RIGHT, nullptr) : off(RIGHT)});
 }
 
 // The graph page holding the side buttons: its own buttons, ENTER "START", ESC the 180°
