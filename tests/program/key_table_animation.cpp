@@ -144,8 +144,8 @@ void continue_and_stop(ProgramWalker& w) {
 }
 
 // The list's first project made through its menu and opened, its set-up taking the model
-// offered.
-void new_wav_project(ProgramWalker& w) {
+// offered; idle then with the key shown (F2 "START", or "Record" with a record to play).
+void new_wav_project(ProgramWalker& w, const std::wstring& idleKey = L"START") {
     ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Project"));
     ASSERT_TRUE(w.Key(ui::VK_RETURN));  // "New"
     ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
@@ -155,7 +155,7 @@ void new_wav_project(ProgramWalker& w) {
     ASSERT_TRUE(w.WaitForDialog("WavAnimationDialog"));
     ASSERT_TRUE(w.Keys({ui::VK_RETURN, ui::VK_RETURN}));
     ASSERT_TRUE(test::press_shown(w, L"Save"));
-    ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
+    ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, idleKey));
 }
 
 std::vector<Walk> walks() {
@@ -331,6 +331,22 @@ std::vector<Walk> walks() {
                    [](const ProgramView& v) { return v.list.size() == 1 && v.dialog.empty(); },
                    "the list again"));
            }}}},
+        // The waveform animation playing a record: the graph page's strip above the waveforms.
+        {"WavRecord", L"wav animation", [](const std::filesystem::path& work) { with_a_record(work); },
+         kBoth,
+         {{"project",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(w.WaitForScreen("ScreenModulWavAnimation"));
+               ASSERT_NO_FATAL_FAILURE(choose_tool(w, L"Signal Source", L"rec1"));
+               ASSERT_NO_FATAL_FAILURE(new_wav_project(w, w.Layout() == kSoft ? L"Record" : L"START"));
+           }},
+          // F2 "Record": the strip's page, the strip selected.
+          {"record page",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(test::press_shown(w, L"Record"));
+               ASSERT_NO_FATAL_FAILURE(wait_page(w, 1));
+           },
+           {kSoft}}}},
         {"ZepNoModel", L"", zep_project_without_model, kBoth,
          {{"no model",
            [](ProgramWalker& w) {
@@ -744,6 +760,29 @@ std::vector<Key> wav_list_side(bool rows) {
 std::vector<KeyRow> wav_rows() {
     using Hints = std::vector<std::wstring>;
     return {
+        // Playing a record: F2 "Record" leads to the strip's page (START is ENTER's), so TAB
+        // has a page to go to; the strip's keys there: its cursor (at the record's start,
+        // nothing before it), its channels, no volume on a strip, the speaker's mute.
+        {"WavRecord", "project", kSoft,
+         join(wav_soft_bottom(true),
+              {on(F2, L"Record"), off(F3, L"Zoom"), off(F4, L"Control"), off(F5, L"Spectral\nWindow"),
+               on(F6, L"Graph\nMax/Min"), on(F7, L"Graph\nProperties"), on(ENTER, nullptr),
+               on(ESC, nullptr), off(UP), on(DOWN, nullptr), off(LEFT), off(RIGHT), off(BACK),
+               on(TAB, nullptr), on(HOME, nullptr)})},
+        {"WavRecord", "record page", kSoft,
+         {pair_key(F2, L"Cursor", On::No), pair_key(F3, L"Cursor", On::Yes),
+          pair_key(F4, L"Channel", On::Either), pair_key(F5, L"Channel", On::Either), off(F6), off(F7),
+          on(F8, nullptr), off(F9), off(F10), off(F11), on(ENTER, nullptr), on(ESC, nullptr), off(UP),
+          on(DOWN, nullptr), off(LEFT), off(RIGHT), on(BACK, nullptr), on(TAB, nullptr),
+          on(HOME, nullptr)}},
+        // The classic layout: the graph page's buttons take the strip's arrows (no Max/Min or
+        // graph properties meanwhile), the module's ENTER and ESC.
+        {"WavRecord", "project", kSide,
+         join(wav_side_bottom(true),
+              {on(ENTER, L"START"), on(ESC, L"Close"), off(F2), off(F3), on(F10, nullptr),
+               on(TAB, L"Arrow\nMode"), either(UP, nullptr), either(DOWN, nullptr),
+               either(LEFT, nullptr), either(RIGHT, nullptr)})},
+
         // A project open on its graph page.
         {"WavAnimation", "project", kSoft, wav_graph_soft(true, false)},
         {"WavAnimation", "project", kSide, wav_graph_side(true, false), Hints{L"Select"}},
