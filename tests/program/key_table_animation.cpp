@@ -331,6 +331,28 @@ std::vector<Walk> walks() {
                    [](const ProgramView& v) { return v.list.size() == 1 && v.dialog.empty(); },
                    "the list again"));
            }}}},
+        // The deflection shape playing a record: the graph page's strip above its graph.
+        {"ZepRecord", L"",
+         [](const std::filesystem::path& work) {
+             ASSERT_NO_FATAL_FAILURE(modelled_zep_project(work));
+             with_a_record(work);
+         },
+         kBoth,
+         {{"graph",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(w.WaitForScreen("ScreenLauncher"));
+               ASSERT_NO_FATAL_FAILURE(choose_tool(w, L"Signal Source", L"rec1"));
+               ASSERT_NO_FATAL_FAILURE(open_zep_project(w));
+               ASSERT_NO_FATAL_FAILURE(zep_layout(w, 1));
+               ASSERT_NO_FATAL_FAILURE(zep_layout(w, 2));
+           }},
+          // F2 "Record": the strip's page, the strip selected.
+          {"record page",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(test::press_shown(w, L"Record"));
+               ASSERT_NO_FATAL_FAILURE(wait_page(w, 1));
+           },
+           {kSoft}}}},
         // The waveform animation playing a record: the graph page's strip above the waveforms.
         {"WavRecord", L"wav animation", [](const std::filesystem::path& work) { with_a_record(work); },
          kBoth,
@@ -648,6 +670,26 @@ std::vector<KeyRow> zep_rows() {
           pair_key(F8, L"Move X", On::No), pair_key(F9, L"Move X", On::No), off(F10), off(F11),
           on(ENTER, nullptr), on(ESC, nullptr), off(UP), off(DOWN), either(LEFT, nullptr),
           either(RIGHT, nullptr), on(BACK, nullptr), on(TAB, nullptr), on(HOME, nullptr)}},
+        // Playing a record, the graph page taking the keys: F2 "Record" leads to the strip's
+        // page (START is ENTER's), so TAB has a page to go to; there the strip's keys: its
+        // cursor (at the record's start, nothing before it), its channels, no volume on a
+        // strip, the speaker's mute; nothing measured yet, the live result's keys off.
+        {"ZepRecord", "graph", kSoft,
+         join(zep_soft_bottom(),
+              {on(F2, L"Record"), off(F3, L"Zoom"), off(F4, L"Control"), off(F5, L"180°\nOn"),
+               off(F6, L"Save"), on(F7, L"Graph\nProperties"), on(ENTER, nullptr), on(ESC, nullptr),
+               off(UP), off(DOWN), off(LEFT), off(RIGHT), off(BACK), on(TAB, nullptr), on(HOME, nullptr)})},
+        {"ZepRecord", "record page", kSoft,
+         {pair_key(F2, L"Cursor", On::No), pair_key(F3, L"Cursor", On::Yes),
+          pair_key(F4, L"Channel", On::Either), pair_key(F5, L"Channel", On::Either), off(F6), off(F7),
+          on(F8, nullptr), off(F9), off(F10), off(F11), on(ENTER, nullptr), on(ESC, nullptr), off(UP),
+          off(DOWN), off(LEFT), off(RIGHT), on(BACK, nullptr), on(TAB, nullptr), on(HOME, nullptr)}},
+        // The classic layout: the graph page's buttons take the strip's arrows (no graph
+        // properties meanwhile), ENTER "START", the live result's keys off.
+        {"ZepRecord", "graph", kSide,
+         join(zep_side_bottom(),
+              {on(ENTER, L"START"), off(ESC), off(F2), off(F3), on(F10, nullptr), on(TAB, L"Arrow\nMode"),
+               either(UP, nullptr), either(DOWN, nullptr), either(LEFT, nullptr), either(RIGHT, nullptr)})},
         // The stored shape playing: its key reads "Stop\nAnimation"; the classic TAB leaves
         // out the points and the toggles.
         {"ZepProject", "animating", kSoft, zep_view_soft(true, L"Stop\nAnimation")},

@@ -1037,6 +1037,10 @@ void ScreenModulZEP::OnGraphSettingsChanged() {
 
 // --- Soft keys and side buttons ---------------------------------------------------------
 
+RecordPreviewKeys* ScreenModulZEP::GetLayerWindow() {
+    return graphPage_ ? graphPage_->Preview() : nullptr;
+}
+
 void ScreenModulZEP::FillKeys(ScreenKeys& k) {
     using namespace soft_keys;
     if (AddNoticeKeys(k))
