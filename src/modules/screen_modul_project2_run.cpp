@@ -301,21 +301,35 @@ void ScreenModulProject2::FillKeys(ScreenKeys& k) {
         k.Soft(soft_keys::kBack, L"", true, &leaveStripAction_);
     } else if (activePart != 0 || SoftKeyPage() != 0) {
         // The module's own soft keys belong to the first page: on the others the window's
-        // key pairs use F2, F9 and F11 too.
+        // key pairs use F2, F9 and F11 too. The others start from a clear layout, so that a key
+        // the window's page leaves alone is off, not the first page's face without its action.
         AddFrameKeys(k, MenuFrame().SideButtonsOnly());
-        k.SoftStep([this] { projectWnd_->SetSoftKeys(); });
+        k.SoftStep([this] {
+            soft_key_manager().ClearLayout();
+            projectWnd_->SetSoftKeys();
+        });
     } else {
         // The window draws its menu keys F8 and F10 over the module's.
         SetMenuSoftKeys(k);
         k.SoftStep([this] { projectWnd_->SetSoftKeys(); });
-        if (strip != nullptr && strip->IsLoaded())
+        if (strip != nullptr && strip->IsLoaded()) {
             k.Soft(0, m.Record, true, &selectStripAction_);
-        else if (busy)
-            k.Soft(0, b.Stop, true, &escAction);
-        else if (projectWnd_->CanMeasure() && !HidesStartKey())
-            k.Soft(0, b.Start, true, &enterAction);
-        else
-            k.SoftOff({0});
+        } else {
+            // A record strip of the window's own (its graph page's) has its page there: the
+            // window's F2 "Record" leads to it, in place of START.
+            k.SoftStep([this, busy] {
+                SoftKeyManager& keys = soft_key_manager();
+                if (!UsesRecordPreview() && keys.GetCallbackAt(0) == &page1Action)
+                    return;
+                const texts::ButtonsSection& t = texts::Buttons();
+                if (busy)
+                    keys.SetKeyText(0, t.Stop, true, nullptr, &escAction);
+                else if (projectWnd_->CanMeasure() && !HidesStartKey())
+                    keys.SetKeyText(0, t.Start, true, nullptr, &enterAction);
+                else
+                    keys.DisableKey(0);
+            });
+        }
     }
     k.SideStep([this] {
         set_hint_labels_visible(false);

@@ -247,6 +247,10 @@ void MeasStatusManager::OnTimer() {
     if (icpNoticeWanted && !noticeWindow && !icpNoticeWindow) {
         icpNoticeWindow = std::make_unique<widgets::CNotifyWnd>(texts::Error().Icp, false, false);
         ShowNoticeKeys();
+    } else if (HasNotification() && !soft_key_mode() && !NoticeButtonsShown()) {
+        // The module's poll of this tick may have drawn its graph page's own side buttons
+        // (a first result refreshes them): the notice's two answers stay the only keys.
+        ShowNoticeKeys();
     }
 
     if (multiplexerSwitching.load()) {
@@ -482,6 +486,15 @@ void MeasStatusManager::ShowNotice(const std::wstring& text) {
     if (!noticeWindow && !icpNoticeWindow)
         noticeWindow = std::make_unique<widgets::CNotifyWnd>(text, false, false);
     ShowNoticeKeys();
+}
+
+bool MeasStatusManager::NoticeButtonsShown() const {
+    const BtnBar& bar = screen_button_bar();
+    const texts::ButtonsSection& t = texts::Buttons();
+    for (int i = 0; i < BtnBar::kButtons; ++i)
+        if ((bar.Button(i).enabled != 0) != (i == 2 || i == 12))
+            return false;
+    return bar.Button(12).captionRef == &t.Continue && bar.Button(2).captionRef == &t.StopMeas;
 }
 
 void MeasStatusManager::ShowNoticeKeys() {

@@ -95,6 +95,8 @@ class MeasStatusManager {
     // The keys of a notice: the soft keys are refilled; the side buttons become one page
     // with "Continue" (button 12) and "Stop Meas" (button 2), the hint labels hidden.
     void ShowNoticeKeys();
+    // Whether the side buttons show the notice's two answers and nothing else.
+    bool NoticeButtonsShown() const;
 
     // Set by the owner right after CreateGlobal: ICP errors neither stop the run nor show.
     bool icpIgnored = false;

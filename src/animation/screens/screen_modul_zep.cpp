@@ -1037,6 +1037,10 @@ void ScreenModulZEP::OnGraphSettingsChanged() {
 
 // --- Soft keys and side buttons ---------------------------------------------------------
 
+RecordPreviewKeys* ScreenModulZEP::GetLayerWindow() {
+    return graphPage_ ? graphPage_->Preview() : nullptr;
+}
+
 void ScreenModulZEP::FillKeys(ScreenKeys& k) {
     using namespace soft_keys;
     if (AddNoticeKeys(k))
@@ -1110,12 +1114,15 @@ void ScreenModulZEP::AddGraphKeys(ScreenKeys& k) {
     k.SideStep([this] { graphPage_->UpdateSideButtons(); });
     k.Side(ui::VK_RETURN, texts::Buttons().Start, true);
     // The live result: 180° on soft key 3 and on ESC (which toggles it in the classic layout
-    // only), storing it on soft key 4 and F2; both once the result is complete.
+    // only), storing it on soft key 4 and F2; both once the result is complete. The soft keys
+    // stand on the graph page's first page only: its zoom and control pages use keys 3 and 4
+    // for their pairs.
     const bool complete = IsLiveResultComplete();
     const std::wstring& phase = phaseShift180_ ? z.Button180Off : z.Button180On;
     const std::wstring& save = phaseShift180_ ? z.ButtonSave180 : z.ButtonSave;
-    k.Soft(3, phase, complete, &phase180_).Side(ui::VK_ESCAPE, phase, complete);
-    k.Soft(4, save, complete, &save_).Side(ui::VK_F2, save, complete);
+    k.Side(ui::VK_ESCAPE, phase, complete).Side(ui::VK_F2, save, complete);
+    if (SoftKeyPage() == 0)
+        k.Soft(3, phase, complete, &phase180_).Soft(4, save, complete, &save_);
 }
 
 void ScreenModulZEP::AddViewKeys(ScreenKeys& k) {

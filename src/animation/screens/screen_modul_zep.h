@@ -43,7 +43,8 @@ class ScreenModulZEP : public ScreenModulProject {
     bool IsBusy() override { return engine != nullptr; }
     int GetBarFieldCount() override { return 2; }
     void FillKeys(ScreenKeys& keys) override;
-    RecordPreviewKeys* GetLayerWindow() override { return nullptr; }
+    // The graph page's record strip, while a record plays.
+    RecordPreviewKeys* GetLayerWindow() override;
     void UpdateInfoLine() override;
     bool OnF5Key() override;
     bool OnF7Key() override;
