@@ -152,7 +152,6 @@ class WireView : public ui::Window {
     // Selection after a new model: the first direction and its vertex.
     void SelectFirstDirection();
     void ResetSelection();
-    void SetDefaultCamera(const ViewCamera& defaults) { defaults_ = defaults; }
 
   private:
     bool HasSelectableDirection(const std::string& vertex) const;

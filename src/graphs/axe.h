@@ -184,7 +184,6 @@ class Axe {
     Range GetFullRange() const { return full_; }
     Range GetFixedRange() const { return fixed_; }
     Range GetDefaultRange() const { return default_; }
-    Range GetAutoRange() const { return auto_; }
     // The drawable width of one band: the pixel distance from value 0 to value 1 through the
     // data pixel transform, minus 1.
     double StepWidth() const;
@@ -193,17 +192,13 @@ class Axe {
     int32_t GetPixelOffset() const { return pixelOffset_; }
     int32_t GetScaleKind() const { return scaleKind_; }
     int32_t GetRangeMode() const { return rangeMode_; }
-    int32_t GetTickKind() const { return tickKind_; }
-    bool HasDbLabels() const { return dbLabels_; }
     bool IsSquared() const { return squared_; }
     bool IsZoomEnabled() const { return zoomEnabled_; }
     double GetFactor() const { return factor_; }
     double GetOffset() const { return offset_; }
     double GetSpectralFactor() const { return spectralFactor_; }
     double GetDensityDivisor() const { return densityDivisor_; }
-    double GetDbSpan() const { return dbSpan_; }
     int32_t GetConversionOrder() const { return conversionOrder_; }
-    const r6600::Unit& GetDataUnit() const { return dataUnit_; }
     const r6600::Unit& GetDisplayUnit() const { return displayUnit_; }
     const std::wstring& GetDataUnitText() const { return dataUnitText_; }
     const std::wstring& GetDisplayUnitText() const { return displayUnitText_; }
@@ -212,7 +207,6 @@ class Axe {
     // value to pixel. Valid until the next rebuild.
     const Transform* GetValueChain() const { return valueChain_; }
     const Transform* GetDisplayChain() const { return displayChain_; }
-    const Transform* GetDbTransform() const { return dbTransform_; }
     const TransformLin3* GetAxisPixelTransform() const { return axisPixel_; }
     const TransformLin3* GetDataPixelTransform() const { return dataPixel_; }
     AxeValues& GetValues() { return values_; }

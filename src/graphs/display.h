@@ -37,7 +37,6 @@ class Display {
     // "graph not selected".
     void DrawFrame(gfx::DrawContext& dc) const;
 
-    bool IsFramed() const { return framed_; }
     const gfx::Rect& OuterRect() const { return outer_; }
     const gfx::Rect& InnerRect() const { return inner_; }
     const gfx::Region& OuterRegion() const { return outerRegion_; }

@@ -329,7 +329,6 @@ class CGraph : public widgets::CWndDoubleBuffer {
                                const std::wstring& unit);
     void FormatPhaseShiftValue(double ratio, double phase, double coherence);
     const std::wstring& ValueText() const { return valueText; }
-    gfx::Colour ValueColour() const { return valueColour; }
 
     // --- Legend rows, limit lines, frequency marks, band mask (graph_overlays.cpp) ---
     // One row of statisticsTable: "label: ", the value, " unit" and, for a status word other
@@ -382,7 +381,6 @@ class CGraph : public widgets::CWndDoubleBuffer {
     GraphTimeText& TimeLabel() { return timeLabel; }
     const std::wstring& HeaderMessage() const { return headerMessage; }
     const std::wstring& StatusMessage() const { return statusMessage; }
-    const gfx::Rect& HeaderRect() const { return headerRect; }
     const std::wstring& PositionText() const { return positionText; }
     const std::wstring& AveragesText() const { return averagesText; }
     const std::wstring& ProgressText() const { return progressText; }

@@ -92,9 +92,7 @@ class CGraphFresp : public CGraphDynamic {
     const SignalWindowProporcional& Phase0() const { return phase0; }
     const SignalWindowProporcional& Real1() const { return real1; }
     const SignalWindowProporcional& Imag1() const { return imag1; }
-    const SignalWindowPolar& Polar2() const { return polar2; }
     const SignalWindowProporcional& Ampl3() const { return ampl3; }
-    const SignalWindowProporcional& Phase4() const { return phase4; }
     const SignalWindowProporcional& Coh5() const { return coh5; }
     const SignalWindowProporcional& TimeIn6() const { return timeIn6; }
     const SignalWindowProporcional& TimeOut6() const { return timeOut6; }
@@ -103,7 +101,6 @@ class CGraphFresp : public CGraphDynamic {
     const SignalWindowProporcional& CohOverlay3() const { return cohOverlay3; }
     const SignalWindowProporcional& CohOverlay01() const { return cohOverlay01; }
     const SignalWindowProporcional& CohOverlayImag() const { return cohOverlayImag; }
-    const std::wstring& TimeUnitText() const { return timeUnitText; }
     // Whether the last drawing wrote an X unit text (the Nyquist view writes none).
     bool DrewXUnitText() const { return drewXUnitText_; }
 

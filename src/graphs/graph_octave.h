@@ -65,7 +65,6 @@ class CGraphOctave : public CGraphDynamic {
     const std::wstring& WeightingLabel() const { return wLabel; }
     const std::vector<double>& MaxHold() const { return maxHold; }
     double LMaximum() const { return lMax; }
-    double WeightedMaximum() const { return wMax; }
     // Whether the last drawing drew the held maxima.
     bool DrewMaxHold() const { return drewMaxHold_; }
     const SignalWindowProporcional& Area() const { return area; }

@@ -36,7 +36,6 @@ class CGraphRecActual : public widgets::CWndDoubleBuffer {
     const std::vector<std::wstring>& DrawnTexts() const { return drawn_; }
     const SignalWindowProporcional& Strip(size_t i) const { return *strips_.at(i); }
     const TextLines& DcColumn(size_t i) const { return dcColumns_.at(i); }
-    const SignalWindowStatic& DcBand() const { return dcBand_; }
 
   protected:
     void OnSizeChanged(int width, int height) override;

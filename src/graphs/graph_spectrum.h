@@ -93,16 +93,12 @@ class CGraphSpectrum : public CGraphDynamic {
     int32_t MirrorCursor() const { return mirrorCursor; }
     bool HasMirror() const;
     double Total() const { return total; }
-    double TimeRms() const { return timeRms; }
-    double TimePeak() const { return timePeak; }
     double HzPerLine() const { return hzPerLine; }
     const std::vector<SpectrumPeak>& Peaks() const { return peaks; }
-    const DrawableTextGrid& PeakTable() const { return peakTable; }
     const DrawableTextGrid& SynchTable() const { return synchTable; }
     const SpectrumAmplCache& AmplitudeCache() const { return amplCurve; }
     const double* AmplitudeCurve() const { return amplCurve.Result(); }
     const SignalWindowProporcional& AmplitudeArea() const { return amplArea; }
-    const SignalWindowProporcional& TimeArea() const { return timeArea; }
     // Lines of the harmonic cursor set around a cursor line (k = 2 .. harmonic lines), ending
     // at the first one below 0 or beyond the last visible line.
     std::vector<double> HarmonicLines(int32_t cursorLine) const;

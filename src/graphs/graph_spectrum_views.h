@@ -90,7 +90,6 @@ class CGraphSpectrumViews : public CGraphSpectrum, public TrendTimeRangeTarget {
     r6600::FILETIME WindowEnd() const { return windowEnd; }
     double ListMaximum() const { return listMaximum; }
     const SignalWindow3DProporcional& CascadeArea() const { return cascadeArea; }
-    const SignalWindowFlat& SpectrographArea() const { return flatArea; }
     // The shifted X pixel of a line on the current spectrum's trace plane in the cascade.
     int32_t CascadeLinePixel(int32_t line);
 

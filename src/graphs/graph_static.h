@@ -163,16 +163,13 @@ class CGraphStatic : public CGraph, public TrendTimeRangeTarget {
     // --- State ---
     bool IsTimeMode() const { return timeMode; }
     bool IsHistoryAllowed() const { return historyAllowed; }
-    bool IsTrendViewActive() const { return trendViewActive; }
     bool IsViewValid() const { return viewValid; }
-    bool IsAbscissaSet() const { return abscissaSet; }
     r6600::FILETIME ViewStart() const { return viewStart; }
     r6600::FILETIME ViewEnd() const { return viewEnd; }
     double ViewStartSeconds() const { return viewStartSeconds; }
     double ViewEndSeconds() const { return viewEndSeconds; }
     int32_t FirstVisible() const { return firstVisible; }
     int32_t LastVisible() const { return lastVisible; }
-    int32_t DateLine() const { return dateLine; }
     // The view as the user left it (tests and the page set it).
     void SetView(r6600::FILETIME start, r6600::FILETIME end) {
         viewStart = start;

@@ -81,8 +81,6 @@ class CGraphStaticOrda : public CGraphStatic {
     void LayoutPlot(int32_t left, int32_t right, int32_t top, int32_t bottom,
                     int32_t headerHeight) override;
 
-    int32_t ViewMode() const { return viewMode; }
-    bool IsOrderAnalysis() const { return isOrderAnalysis; }
     bool OrderSpectrumShown() const { return orderSpectrumShown; }
     const std::wstring& RealLabel() const { return realLabel; }
     const std::wstring& ImagLabel() const { return imagLabel; }

@@ -43,7 +43,6 @@ class CGraphStaticPhaseShift : public CGraphStatic {
                     int32_t headerHeight) override;
 
     bool IsComplexPlane() const;
-    const SignalWindowProporcional& RatioArea() const { return ratioArea; }
     const SignalWindow2D& ComplexArea() const { return complexArea; }
 
   protected:

@@ -41,8 +41,6 @@ class CGraphStaticUltrasound : public CGraphStatic {
     virtual void UpdateHeaderValue();
 
     const SignalWindowProporcional& LevelArea() const { return levelArea; }
-    const SignalWindowProporcional& SecondArea() const { return secondArea; }
-    bool HasReference() const { return reference_ != nullptr; }
 
   protected:
     void DrawTrends(gfx::DrawContext& dc, const r6600::TrendRowStore& store);

@@ -62,13 +62,9 @@ class CGraphStaticWideband : public CGraphStatic {
 
     // --- State the tests and the page read ---
     const std::wstring& LimitPercentText() const { return limitPercentText_; }
-    double LimitLevel() const { return limitDisplay_; }
-    double ReferenceLevel() const { return referenceDisplay_; }
     const ReadingTimeValues& AtReadingTime() const { return atReadingTime_; }
     const LimitBand& LimitState() const { return limitState_; }
     const DrawableTextGrid& Statistics() const { return statistics_; }
-    bool IsOverallValue() const { return overallValue_; }
-    bool IsSoundLevel() const { return soundLevel_; }
     const SignalWindowProporcional& Plot() const { return plot; }
     const LimitsChecker* Checker() const { return checker_.get(); }
     // The alarm level (name, severity, colour) of a band of the checker; null without an

@@ -126,8 +126,6 @@ class CGraphOrbit : public CGraphDynamicTimeOrbit {
     const ProbeGeometry& Geometry() const { return geometry; }
     const SensorAngleMarker& ProbeA() const { return probeA; }
     const SensorAngleMarker& ProbeB() const { return probeB; }
-    double CentreX() const { return centreX; }
-    double CentreY() const { return centreY; }
     const SignalWindowProporcional& UpperArea() const { return upperArea; }
     const SignalWindowProporcional& LowerArea() const { return lowerArea; }
     // The totals of signal k (0 A, 1 B, 2 X, 3 Y): computed on first use after a pull.

@@ -20,7 +20,6 @@ class GraphTimeText {
     // becomes the progress form of the count, and true (the caller repaints the header).
     bool Update(int32_t elapsedSeconds);
     const std::wstring& GetCurrentText() const { return current_; }
-    const std::wstring& GetTotalText() const { return total_; }
 
     // Decimal digits of the whole seconds of a duration: 1 for n <= 0.
     static int32_t DigitCount(double seconds);

@@ -25,7 +25,6 @@ class ProbeGeometry {
     bool IsValid() const;
     // The shaft coordinates (X, Y) of the gap pair; false (outputs 0) when not valid.
     bool Centre(double gapA, double gapB, double& x, double& y) const;
-    double Det() const { return det_; }
     double AngleA() const { return angleA_; }
     double AngleB() const { return angleB_; }
 

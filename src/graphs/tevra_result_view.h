@@ -47,7 +47,6 @@ class TevraResultView {
 
     double BearingFactor() const { return bearingFactor_; }
     double MachineFactor() const { return machineFactor_; }
-    const std::wstring& BearingUnitText() const { return bearingUnit_; }
     const std::wstring& MachineUnitText() const { return machineUnit_; }
 
   private:

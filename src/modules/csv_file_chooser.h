@@ -28,7 +28,6 @@ class CsvFileChooser : public widgets::DlgSelect {
 
     const std::vector<Entry>& Entries() const { return entries_; }
     const std::wstring& Folder() const { return folder_; }
-    bool AllFiles() const { return allFiles_; }
 
   protected:
     void Fill() override;

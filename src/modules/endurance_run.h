@@ -71,7 +71,6 @@ class EnduranceTest {
     int32_t GetDelayAfterPoint() const { return delayAfterPoint; }
     int32_t GetDelayAfterMachine() const { return delayAfterMachine; }
     int32_t GetDelayAfterRoute() const { return delayAfterRoute; }
-    bool IsMeasFinished() const { return measFinished; }
 
   private:
     void EndMeasTiming();

@@ -386,11 +386,9 @@ class Screen : public ui::Window {
 
     CMyStatusBar& StatusBar() { return statusBar_; }
     CMyStatusBar& MessageBar() { return messageBar_; }
-    const std::wstring& MenuTitle() const { return menuTitle_; }
     void SetMenuTitle(std::wstring title) { menuTitle_ = std::move(title); }
     int SoftKeyPage() const { return softKeyPage_; }
     int HeldSteps() const { return heldSteps_; }
-    int KeyRepeatCount() const { return keyRepeat_; }
 
     // Page-available flags (page 0 always, once the soft keys were updated), and whether
     // any page but page 0 is.

@@ -85,10 +85,7 @@ class ScreenLauncher : public Screen {
     int Pages() const { return pages_; }
     int PerPage() const { return perPage_; }
     int FirstVisible() const { return firstVisible_; }
-    bool SeveralPerRow() const { return severalPerRow_; }
-    const gfx::Rect& DotStrip() const { return dotStrip_; }
     const std::vector<gfx::Rect>& Dots() const { return dots_; }
-    const std::vector<gfx::Rect>& DotHitAreas() const { return dotHits_; }
     const std::vector<std::unique_ptr<widgets::Icon>>& Icons() const { return icons_; }
     // The index of the focused icon, or -1.
     int FocusedIndex() const;

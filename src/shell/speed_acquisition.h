@@ -58,8 +58,6 @@ class SpeedAcquisition {
     // The texts joined by line breaks under the heading of the cells that exist.
     void ShowDetectionError(const std::vector<std::wstring>& errors) const;
 
-    bool IsSpeedRequired() const { return speedRequired; }
-    bool IsLineFrequencyRequired() const { return lineFrequencyRequired; }
     const widgets::CNotifyWnd* Notice() const { return notice.get(); }
 
   private:

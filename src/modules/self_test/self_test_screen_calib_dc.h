@@ -34,7 +34,6 @@ class TestScreenCalibDc : public TestScreenMeas {
 
     Mode GetMode() const { return mode_; }
     const CalibrationBlock& Block() const { return block_; }
-    bool HasBlock() const { return blockRead_; }
 
   private:
     void Select(Mode mode);

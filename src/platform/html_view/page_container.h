@@ -47,7 +47,6 @@ class PageContainer final : public litehtml::document_container {
     std::function<void(const std::string&)> on_anchor;
 
     const std::string& Caption() const { return caption_; }
-    void ClearCaption() { caption_.clear(); }
 
     // --- litehtml::document_container ---
     litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight,
