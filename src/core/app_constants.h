@@ -123,14 +123,16 @@ inline constexpr wchar_t kInitialVersionText[] = L"0.0.0.0";
 inline constexpr wchar_t kCascadeSpectraKey[] = L"cascade spectra";  // section "globals"
 inline constexpr wchar_t kKeyboardTestPrompt[] = L"Keyboard Test\nPress a button";
 
-// The marks of a row of the analyser's measurement list: bit 0 of the row state gives the
-// check mark, else bit 2 the double quote and blank, else none; bit 1 puts "!" in place of
-// either.
+// The marks of a row of the analyser's lists: bit 0 of the row state gives the check mark,
+// else bit 2 the bullet, else none; bit 1 puts "!" in place of either. The bullet stands
+// where the older mark was a double quote and a blank (kept under its name), which reads as
+// the start of a quotation.
 inline constexpr wchar_t kCheckMark[] = L"\u2713";
 inline constexpr wchar_t kAttentionMark[] = L"!";
 inline constexpr wchar_t kQuoteMark[] = L"\" ";
-// The three marks together, in this order, for measuring their widths.
-inline constexpr std::array<std::wstring_view, 3> kRowMarks{kCheckMark, kAttentionMark, kQuoteMark};
+inline constexpr wchar_t kBulletMark[] = L"\u2022";
+// The three marks the lists draw, in this order, for measuring their widths.
+inline constexpr std::array<std::wstring_view, 3> kRowMarks{kCheckMark, kAttentionMark, kBulletMark};
 
 // The characters that name entry leaves out: project, measurement and file names (no
 // extension, so no full stop either), and names that carry an extension (exports,

@@ -8,6 +8,7 @@
 #include <fmt/xchar.h>
 
 #include "core/sampling_tables.h"
+#include "core/app_constants.h"
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
 #include "params/params_conditions.h"
@@ -427,7 +428,7 @@ void CGraphDialog::AddOrderRows(bool editable) {
             const std::wstring nearestText =
                 format_number_text(nearest, 6, true, false, false, false);
             if (nearestText != cell_param_value_text(kOrder, p, false))
-                unit = fmt::sprintf(L"%s = %s", s.nearestpossible, nearestText);
+                unit = fmt::sprintf(r6600::kCaptionEqualsFormat, s.nearestpossible, nearestText);
         }
         AddCellRow(kOrder, *order, editable, unit);
     }

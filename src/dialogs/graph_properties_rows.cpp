@@ -10,6 +10,7 @@
 #include <array>
 
 #include "dialogs/graph_properties_dlg.h"
+#include "core/app_constants.h"
 #include "texts/bearing_texts.h"
 #include "texts/common_texts.h"
 #include "texts/enum_setting_texts.h"
@@ -152,14 +153,14 @@ void GraphPropertiesDlg::AddAxisScaleRow() {
 void GraphPropertiesDlg::AddCursorPositionRow() {
     if (labels_.empty() && xAxe_ == nullptr)
         return;
-    AddFieldRow(fmt::sprintf(L"%s [%s]", texts::GraphPropertiesDlg().CursorPosition, xUnitText_),
+    AddFieldRow(fmt::sprintf(r6600::kLabelWithUnitFormat, texts::GraphPropertiesDlg().CursorPosition, xUnitText_),
                 CursorValueText(), kCursorPosition, cursor_);
 }
 
 void GraphPropertiesDlg::AddDeltaXRow(bool enabled) {
     if (xAxe_ == nullptr)
         return;
-    AddFieldRow(fmt::sprintf(L"%s [%s]", texts::Graph().DeltaX, xUnitText_),
+    AddFieldRow(fmt::sprintf(r6600::kLabelWithUnitFormat, texts::Graph().DeltaX, xUnitText_),
                 format_fixed4(double(delta_) * xAxe_->GetFactor()), kDeltaX, delta_, enabled);
 }
 
@@ -167,7 +168,7 @@ void GraphPropertiesDlg::AddSecondCursorRow() {
     if (secondAxe_ == nullptr)
         return;
     AddFieldRow(
-        fmt::sprintf(L"%s [%s]", texts::GraphPropertiesDlg().CursorPosition, secondUnitText_),
+        fmt::sprintf(r6600::kLabelWithUnitFormat, texts::GraphPropertiesDlg().CursorPosition, secondUnitText_),
         AxeValueText(secondAxe_, second_), kSecondCursor, second_);
 }
 

@@ -6,6 +6,7 @@
 #include <fmt/xchar.h>
 
 #include "system/stream_number.h"
+#include "core/app_constants.h"
 #include "texts/enum_setting_texts.h"
 #include "texts/meas_setup_texts.h"
 #include "texts/sensor_texts.h"
@@ -25,7 +26,7 @@ std::wstring speed_text(double hz) {
 }
 
 std::wstring minimum_speed_label() {
-    return fmt::sprintf(L"%s [%s]", texts::TachoSensorDlg().MinSpeed, SpeedUnitName());
+    return fmt::sprintf(r6600::kLabelWithUnitFormat, texts::TachoSensorDlg().MinSpeed, SpeedUnitName());
 }
 
 }  // namespace

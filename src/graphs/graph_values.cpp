@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "instrument/instrument.h"
+#include "core/app_constants.h"
 #include "graphs/picture_paths.h"
 #include "platform/gfx/brush.h"
 #include "platform/gfx/pen.h"
@@ -42,7 +43,7 @@ void CGraphValues::ResetMeters() {
 }
 
 void CGraphValues::OnSizeChanged(int cx, int cy) {
-    dial.LoadBmp(picture_file(app_paths().stethoscope_pictures_dir, L"stethoscope.bmp"));
+    dial.LoadBmp(picture_file(app_paths().stethoscope_pictures_dir, r6600::kStethoscopePicture));
     PlaceMeters(cx, cy);
     DrawBuffer(&MemDC());
 }

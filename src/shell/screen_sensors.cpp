@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "instrument/instrument.h"
+#include "core/app_constants.h"
 #include "instrument/port_settings.h"
 #include "core/text_utils.h"
 #include "acquisition/board/ftdi_api.h"
@@ -492,7 +493,7 @@ void Screen::EditSettlingProlongation() {
     const std::wstring caption = texts::MenuSensors().SettlingProlongation;
     StatusText status(caption);
     const std::wstring title =
-        fmt::sprintf(L"%s [%s]", caption, std::wstring(texts::Common().secondShortcut));
+        fmt::sprintf(r6600::kLabelWithUnitFormat, caption, std::wstring(texts::Common().secondShortcut));
     widgets::CTextEditDlg dialog(title, fmt::sprintf(L"%d", current), -1, L"",
                                  widgets::CTextEditDlg::Number, L"");
     int64_t seconds = 0;

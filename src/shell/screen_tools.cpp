@@ -4,6 +4,9 @@
 #include <limits>
 #include <map>
 
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
 #include "instrument/speed_check_settings.h"
@@ -381,8 +384,9 @@ void Screen::FillToolsMenu(MyListBox& list) {
     item(23);
     item(2);
     // The source row shows also where the screen forbids the choice, disabled.
-    list.AddItem(tool_function_caption(kSignalSourceFunction) + L" = " +
-                     instrument().GetSourceName(),
+    list.AddItem(fmt::sprintf(r6600::kCaptionEqualsFormat,
+                              tool_function_caption(kSignalSourceFunction),
+                              instrument().GetSourceName()),
                  kSignalSourceFunction, CanChooseSignalSource());
 }
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "graphs/record_status_message.h"
+#include "core/app_constants.h"
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
 #include "dsp/spectrum_peaks.h"
@@ -407,7 +408,7 @@ bool SpeedAcquisition::Evaluate(SpeedKind kind, AcquiredValue& value) {
 
 bool EnterSpeedValue(SpeedKind kind, bool linearSpeed, AcquiredValue& value, bool showHint) {
     const EntryTexts t = entry_texts(kind, linearSpeed);
-    const std::wstring title = fmt::sprintf(L"%s [%s]", t.prompt, t.unitText);
+    const std::wstring title = fmt::sprintf(r6600::kLabelWithUnitFormat, t.prompt, t.unitText);
     const std::wstring hint = kind == SpeedKind::Speed && showHint
                                   ? std::wstring(texts::SpeedDetection().EnterSpeedWarning)
                                   : std::wstring();
@@ -431,7 +432,7 @@ bool SelectDetectedValue(SpeedKind kind, bool linearSpeed, AcquiredValue& value,
     const texts::SpeedDetectionSection& t = texts::SpeedDetection();
     const bool speed = kind == SpeedKind::Speed;
     const std::wstring title =
-        fmt::sprintf(L"%s [%s]", speed ? std::wstring(t.SpeedEntryRequired)
+        fmt::sprintf(r6600::kLabelWithUnitFormat, speed ? std::wstring(t.SpeedEntryRequired)
                                        : std::wstring(t.LineFreqEntryRequired),
                      speed ? SpeedUnitName() : FreqUnitName());
     const uint32_t flags = 1u | (speed ? 0x100u : 0u);
