@@ -132,7 +132,8 @@ inline constexpr wchar_t kAttentionMark[] = L"!";
 inline constexpr wchar_t kQuoteMark[] = L"\" ";
 inline constexpr wchar_t kBulletMark[] = L"\u2022";
 // The three marks the lists draw, in this order, for measuring their widths.
-inline constexpr std::array<std::wstring_view, 3> kRowMarks{kCheckMark, kAttentionMark, kBulletMark};
+inline constexpr std::array<std::wstring_view, 3> kRowMarks{kCheckMark, kAttentionMark,
+                                                            kBulletMark};
 
 // The characters that name entry leaves out: project, measurement and file names (no
 // extension, so no full stop either), and names that carry an extension (exports,

@@ -7,8 +7,8 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "core/sampling_tables.h"
 #include "core/app_constants.h"
+#include "core/sampling_tables.h"
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
 #include "params/params_conditions.h"

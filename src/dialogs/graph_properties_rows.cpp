@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <array>
 
-#include "dialogs/graph_properties_dlg.h"
 #include "core/app_constants.h"
+#include "dialogs/graph_properties_dlg.h"
 #include "texts/bearing_texts.h"
 #include "texts/common_texts.h"
 #include "texts/enum_setting_texts.h"
@@ -153,7 +153,8 @@ void GraphPropertiesDlg::AddAxisScaleRow() {
 void GraphPropertiesDlg::AddCursorPositionRow() {
     if (labels_.empty() && xAxe_ == nullptr)
         return;
-    AddFieldRow(fmt::sprintf(r6600::kLabelWithUnitFormat, texts::GraphPropertiesDlg().CursorPosition, xUnitText_),
+    AddFieldRow(fmt::sprintf(r6600::kLabelWithUnitFormat,
+                             texts::GraphPropertiesDlg().CursorPosition, xUnitText_),
                 CursorValueText(), kCursorPosition, cursor_);
 }
 
@@ -167,9 +168,9 @@ void GraphPropertiesDlg::AddDeltaXRow(bool enabled) {
 void GraphPropertiesDlg::AddSecondCursorRow() {
     if (secondAxe_ == nullptr)
         return;
-    AddFieldRow(
-        fmt::sprintf(r6600::kLabelWithUnitFormat, texts::GraphPropertiesDlg().CursorPosition, secondUnitText_),
-        AxeValueText(secondAxe_, second_), kSecondCursor, second_);
+    AddFieldRow(fmt::sprintf(r6600::kLabelWithUnitFormat,
+                             texts::GraphPropertiesDlg().CursorPosition, secondUnitText_),
+                AxeValueText(secondAxe_, second_), kSecondCursor, second_);
 }
 
 void GraphPropertiesDlg::AddDisplayRow() {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "texts/view_setting_texts.h"
 #include "core/app_constants.h"
+#include "texts/view_setting_texts.h"
 #include "widgets/drawing_style.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "instrument/instrument_globals.h"
 #include "core/app_constants.h"
+#include "instrument/instrument_globals.h"
 #include "texts/number_texts.h"
 
 int32_t GraphTimeText::DigitCount(double seconds) {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "instrument/instrument.h"
 #include "core/app_constants.h"
 #include "graphs/picture_paths.h"
+#include "instrument/instrument.h"
 #include "platform/gfx/brush.h"
 #include "platform/gfx/pen.h"
 #include "system/app_paths.h"

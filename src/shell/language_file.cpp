@@ -4,10 +4,10 @@
 #include <string>
 #include <system_error>
 
-#include "instrument/instrument.h"
 #include "core/app_constants.h"
-#include "instrument/instrument_globals.h"
 #include "core/paths.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "platform/path_codec.h"
 #include "start/display_settings_fill.h"
 #include "system/app_paths.h"

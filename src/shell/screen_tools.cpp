@@ -384,10 +384,10 @@ void Screen::FillToolsMenu(MyListBox& list) {
     item(23);
     item(2);
     // The source row shows also where the screen forbids the choice, disabled.
-    list.AddItem(fmt::sprintf(r6600::kCaptionEqualsFormat,
-                              tool_function_caption(kSignalSourceFunction),
-                              instrument().GetSourceName()),
-                 kSignalSourceFunction, CanChooseSignalSource());
+    list.AddItem(
+        fmt::sprintf(r6600::kCaptionEqualsFormat, tool_function_caption(kSignalSourceFunction),
+                     instrument().GetSourceName()),
+        kSignalSourceFunction, CanChooseSignalSource());
 }
 
 void Screen::RunToolFunction(int, int id, const std::wstring&) {

@@ -4,8 +4,8 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "core/meas_param_limits.h"
 #include "core/app_constants.h"
+#include "core/meas_param_limits.h"
 #include "core/number_format.h"
 #include "core/param_violation.h"
 #include "params/board_channel_selection.h"

@@ -6,8 +6,8 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "core/tacho_sensor_settings.h"
 #include "core/app_constants.h"
+#include "core/tacho_sensor_settings.h"
 #include "core/unit.h"
 #include "params/item_names.h"
 #include "params/project_item.h"

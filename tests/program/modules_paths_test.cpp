@@ -1595,8 +1595,9 @@ TEST(BalancerLanguage, TheResolutionRowLowersTheLanguagesWord) {
     options.prepareProgram = [](const fs::path& program) {
         fs::create_directories(program / "KT7lang");
         write_language(program / "KT7lang/ENG.txt", L"");
-        write_language(program / "KT7lang/TST.txt",
-                       L"[Balancer]\r\nSpeed=\u0421\u041A\u041E\u0420\u041E\u0421\u0422\u042C\r\n\r\n");
+        write_language(
+            program / "KT7lang/TST.txt",
+            L"[Balancer]\r\nSpeed=\u0421\u041A\u041E\u0420\u041E\u0421\u0422\u042C\r\n\r\n");
     };
     ProgramWalker w(options);
     ASSERT_TRUE(w.Start());
@@ -1607,8 +1608,8 @@ TEST(BalancerLanguage, TheResolutionRowLowersTheLanguagesWord) {
     test::choose_list_row(w, L"New");
     ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
     ASSERT_TRUE(w.Key(ui::VK_RETURN));
-    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
-                          "the new job listed"));
+    ASSERT_TRUE(
+        w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; }, "the new job listed"));
     ASSERT_TRUE(w.Key(ui::VK_RETURN));
     ASSERT_TRUE(w.WaitForDialog("AdvBalancerDlg"));
     ASSERT_TRUE(w.Settle());
