@@ -330,8 +330,9 @@ void CGraphTime::DrawPlot(gfx::DrawContext& dc) {
         linearArea.ClipOff(dc);
         dc.SelectFont(plot::axis_font());
         if (showXAxis)
-            draw_text_bottom_right(dc, settings_of(buffer).timeAxeUnit == 1 ? L"°" : xUnitText,
-                                   linearArea.plotRect);
+            draw_text_bottom_right(
+                dc, settings_of(buffer).timeAxeUnit == 1 ? PhaseSuffixText() : xUnitText,
+                linearArea.plotRect);
         if (showYAxis) {
             // Over the revolution marks at the plot's top, on the plot's ground like the
             // read-out: a mark runs on below the label, never through it.
@@ -730,7 +731,8 @@ void CGraphOrbit::DrawTimeViews(gfx::DrawContext& dc) {
         DrawTimeCursor(dc, area, s, totals[k], totals[4 + k], kNames[k]);
         area.ClipOff(dc);
         dc.SelectFont(plot::axis_font());
-        draw_text_bottom_right(dc, settings_of(buffer).timeAxeUnit == 1 ? L"°" : xUnitText,
+        draw_text_bottom_right(dc,
+                               settings_of(buffer).timeAxeUnit == 1 ? PhaseSuffixText() : xUnitText,
                                area.plotRect);
         draw_text_top_left(dc, yUnitText, area.plotRect);
         if (selected)
@@ -769,7 +771,7 @@ void CGraphOrbit::DrawOrbitView(gfx::DrawContext& dc) {
     dc.SelectFont(plot::axis_font());
     draw_text_bottom_right(dc, yUnitText, orbitArea.plotRect);
     draw_text_top_left(dc, yUnitText, orbitArea.plotRect);
-    const std::wstring unit = settings_of(buffer).timeAxeUnit == 1 ? L"°" : xUnitText;
+    const std::wstring unit = settings_of(buffer).timeAxeUnit == 1 ? PhaseSuffixText() : xUnitText;
     readoutText =
         fmt::sprintf(L"t=%s%s;X=%s;Y=%s", format_fixed4(time_of(upperArea.xAxis, cur)), unit,
                      format_graph_value(axis_display_value(orbitArea.xAxis, x[cur])),
