@@ -111,9 +111,19 @@ inline constexpr wchar_t kAgainstRotationSuffix[] = L"\u1D2C\u1D3F";
 inline constexpr wchar_t kWithRotationSuffix[] = L"\u1D42\u1D3F";
 inline constexpr wchar_t kAgainstRotationDegreeSuffix[] = L"\u00B0\u1D2C\u1D3F";
 inline constexpr wchar_t kWithRotationDegreeSuffix[] = L"\u00B0\u1D42\u1D3F";
-// Short labels of measurement parameters.
+// Short labels of measurement parameters: sampling rate, band, lowest frequency, input,
+// envelope (demodulated), lines, sample count and range.
+inline constexpr wchar_t kSampleRateLabel[] = L"FS:";
+inline constexpr wchar_t kBandLabel[] = L"B:";
+inline constexpr wchar_t kLowestFrequencyLabel[] = L"Bmin:";
+inline constexpr wchar_t kChannelLabel[] = L"ch:";
+inline constexpr wchar_t kEnvelopeLabel[] = L"g-demod";
+inline constexpr wchar_t kLinesLabel[] = L"L:";
+inline constexpr wchar_t kSampleCountLabel[] = L"NS:";
+inline constexpr wchar_t kRangeLabel[] = L"R:";
 inline constexpr std::array<std::wstring_view, 8> kParameterShortLabels{
-    L"FS:", L"B:", L"Bmin:", L"ch:", L"g-demod", L"L:", L"NS:", L"R:"};
+    kSampleRateLabel, kBandLabel,  kLowestFrequencyLabel, kChannelLabel,
+    kEnvelopeLabel,   kLinesLabel, kSampleCountLabel,     kRangeLabel};
 inline constexpr wchar_t kTestsSection[] = L"TESTS";  // calibration and ICP tests
 inline constexpr wchar_t kStroboUnitHz[] = L"Hz";
 inline constexpr wchar_t kStroboUnitRpm[] = L"RPM";
