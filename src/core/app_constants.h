@@ -58,6 +58,30 @@ inline constexpr wchar_t kTrialMassSymbol[] = L"mass-t.emf";
 inline constexpr std::array<std::wstring_view, 16> kBalancerPictureNames{
     L"01",   L"02",         L"03",   L"04",   L"05",    L"movie",  L"anim",   L"base",
     L"none", L"correction", L"init", L"left", L"right", L"plane1", L"plane2", L"trial"};
+// The places of the names in that table: the folders of the five balancing types, the
+// played kinds, the base picture, the folder of no pictures, the runs, the view sides and
+// the planes.
+enum class BalancerPicture : std::size_t {
+    Type01,
+    Type02,
+    Type03,
+    Type04,
+    Type05,
+    Movie,
+    Animation,
+    Base,
+    NoPictures,
+    Correction,
+    Initial,
+    LeftSide,
+    RightSide,
+    Plane1,
+    Plane2,
+    Trial,
+};
+inline constexpr std::wstring_view balancer_picture_name(BalancerPicture picture) {
+    return kBalancerPictureNames[static_cast<std::size_t>(picture)];
+}
 
 // One entry of the battery picture table: the battery percentage from which the picture
 // applies and its file name. The battery window picks an entry by searching from the last
