@@ -8,7 +8,7 @@
 #include <cmath>
 #include <memory>
 
-#include "instrument/instrument_globals.h"
+#include "core/app_constants.h"
 #include "core/dc_sensor_settings.h"
 #include "dsp/signal_statistics.h"
 #include "graphs/axe_values_creator_degrees.h"
@@ -16,6 +16,7 @@
 #include "graphs/plot_style.h"
 #include "graphs/view.h"
 #include "graphs/waveform_angles.h"
+#include "instrument/instrument_globals.h"
 #include "params/data_cell_type_param.h"
 #include "storage/data_buffer.h"
 #include "storage/data_buffer_orbit.h"
@@ -365,7 +366,7 @@ void CGraphTime::DrawPlot(gfx::DrawContext& dc) {
 
 CGraphOrbit::CGraphOrbit() {
     heightClass = 2;
-    xUnitText = L"s";
+    xUnitText = r6600::kSecondsSuffix;
     upperArea.yAxis.SetRoundRange(false);
     lowerArea.yAxis.SetRoundRange(false);
     upperArea.xAxis.SetMaxMargin(1.0);

@@ -70,7 +70,7 @@ std::wstring record_length(const DataCellTypeParam& p) {
 
 // "first;second" input.
 std::wstring two_channels(const DataCellTypeParam& p) {
-    return ch(p.GetFirstChannelPtr()) + L";" + ch(p.GetSecondChannelPtr());
+    return ch(p.GetFirstChannelPtr()) + r6600::kSemicolon + ch(p.GetSecondChannelPtr());
 }
 
 // The sampling rate of the QVMX types.
@@ -135,7 +135,8 @@ std::wstring mcsa_title(const DataCellTypeParam& p) {
     const bool* third = p.GetMcaThirdPhasePtr();
     std::wstring channels = ch(p.GetFirstChannelPtr());
     if (third != nullptr && *third)
-        channels += L";" + ch(p.GetSecondChannelPtr()) + L";" + ch(p.GetThirdChannelPtr());
+        channels += r6600::kSemicolon + ch(p.GetSecondChannelPtr()) + r6600::kSemicolon +
+                    ch(p.GetThirdChannelPtr());
     return L"mcsa" + label_part(r6600::kChannelLabel) + channels;
 }
 
