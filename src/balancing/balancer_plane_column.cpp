@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr const wchar_t* kColon = L":";
-
 bool valid(double x) {
     return r6600::is_valid_value(x) && !std::isnan(x);
 }
@@ -307,13 +305,13 @@ void BalancerPlaneColumn::ShowValues() {
 
     const std::wstring amplitudeUnit = AmplitudeUnit();
     const std::wstring angleUnit = AngleUnit();
-    amplitude_->SetAll(b.Ampl + kColon, L"", amplitudeUnit);
-    phase_->SetAll(b.Phase + kColon, L"", angleUnit);
-    speed_->SetAll(b.Speed + kColon, L"", unit_text_copy(&setup.speedUnit));
+    amplitude_->SetAll(b.Ampl + r6600::kColon, L"", amplitudeUnit);
+    phase_->SetAll(b.Phase + r6600::kColon, L"", angleUnit);
+    speed_->SetAll(b.Speed + r6600::kColon, L"", unit_text_copy(&setup.speedUnit));
     amplitudeFactor_->SetAll(b.DFA, L"", L"");
     phaseFactor_->SetAll(b.DFP, L"", angleUnit);
-    initial_->SetAll(run_name(0, project.GetPlaneCount()) + kColon, L"", amplitudeUnit);
-    effect_->SetAll(b.Effect + kColon, L"", L"%");
+    initial_->SetAll(run_name(0, project.GetPlaneCount()) + r6600::kColon, L"", amplitudeUnit);
+    effect_->SetAll(b.Effect + r6600::kColon, L"", r6600::kPercentSign);
     polar_.SetUnitText(amplitudeUnit);
 
     double amplitude = 0.0, phase = 0.0, speed = 0.0;
@@ -326,7 +324,7 @@ void BalancerPlaneColumn::ShowValues() {
     blocksInUse_ = 0;
     for (int i = 0; i < kBlockFields; ++i) {
         Display3& f = *blocks_[static_cast<size_t>(i)];
-        f.SetAll(fmt::sprintf(L"%s %d", b.SlidingBlock, i + 1) + kColon, L"", angleUnit);
+        f.SetAll(fmt::sprintf(L"%s %d", b.SlidingBlock, i + 1) + r6600::kColon, L"", angleUnit);
         if (static_cast<size_t>(i) < angles.size()) {
             f.SetValueText(format_phase(angles[static_cast<size_t>(i)]));
             blocksInUse_ |= 1u << i;
@@ -421,7 +419,7 @@ void BalancerPlaneColumn::ShowResults() {
         case 3: {
             for (int i = 0; i < kResultFields; ++i) {
                 if (static_cast<size_t>(i) < correction.blockAngles.size())
-                    field(i).SetAll(fmt::sprintf(L"%s %d", b.SlidingBlock, i + 1) + kColon,
+                    field(i).SetAll(fmt::sprintf(L"%s %d", b.SlidingBlock, i + 1) + r6600::kColon,
                                     format_phase(correction.blockAngles[static_cast<size_t>(i)]),
                                     angleUnit);
             }
@@ -446,16 +444,16 @@ void BalancerPlaneColumn::ShowResults() {
                                    flag, trialAngle);
             break;
         default: {
-            field(0).SetAll(mass + kColon, format_value_trimmed(correction.weight, false),
+            field(0).SetAll(mass + r6600::kColon, format_value_trimmed(correction.weight, false),
                             massUnit);
-            field(1).SetAll(b.Angle + kColon, format_phase(correction.angle), angleUnit);
+            field(1).SetAll(b.Angle + r6600::kColon, format_phase(correction.angle), angleUnit);
             const double radius =
                 plane_ == 1 && setup.radius2 != 0.0 ? setup.radius2 : setup.radius1;
             bool arc = false;
             if (radius > 0 && valid(correction.angle)) {
                 const double length =
                     correction_arc_length(correction.angle, radius, setup.radiusUnit);
-                field(2).SetAll(b.Arc + kColon, format_value_trimmed(length, false),
+                field(2).SetAll(b.Arc + r6600::kColon, format_value_trimmed(length, false),
                                 unit_text_copy(&setup.radiusUnit));
                 arc = std::fabs(r6600::normalize_angle(correction.angle)) >= 10.0;
             }

@@ -58,6 +58,30 @@ inline constexpr wchar_t kTrialMassSymbol[] = L"mass-t.emf";
 inline constexpr std::array<std::wstring_view, 16> kBalancerPictureNames{
     L"01",   L"02",         L"03",   L"04",   L"05",    L"movie",  L"anim",   L"base",
     L"none", L"correction", L"init", L"left", L"right", L"plane1", L"plane2", L"trial"};
+// The places of the names in that table: the folders of the five balancing types, the
+// played kinds, the base picture, the folder of no pictures, the runs, the view sides and
+// the planes.
+enum class BalancerPicture : std::size_t {
+    Type01,
+    Type02,
+    Type03,
+    Type04,
+    Type05,
+    Movie,
+    Animation,
+    Base,
+    NoPictures,
+    Correction,
+    Initial,
+    LeftSide,
+    RightSide,
+    Plane1,
+    Plane2,
+    Trial,
+};
+inline constexpr std::wstring_view balancer_picture_name(BalancerPicture picture) {
+    return kBalancerPictureNames[static_cast<std::size_t>(picture)];
+}
 
 // One entry of the battery picture table: the battery percentage from which the picture
 // applies and its file name. The battery window picks an entry by searching from the last
@@ -111,9 +135,19 @@ inline constexpr wchar_t kAgainstRotationSuffix[] = L"\u1D2C\u1D3F";
 inline constexpr wchar_t kWithRotationSuffix[] = L"\u1D42\u1D3F";
 inline constexpr wchar_t kAgainstRotationDegreeSuffix[] = L"\u00B0\u1D2C\u1D3F";
 inline constexpr wchar_t kWithRotationDegreeSuffix[] = L"\u00B0\u1D42\u1D3F";
-// Short labels of measurement parameters.
+// Short labels of measurement parameters: sampling rate, band, lowest frequency, input,
+// envelope (demodulated), lines, sample count and range.
+inline constexpr wchar_t kSampleRateLabel[] = L"FS:";
+inline constexpr wchar_t kBandLabel[] = L"B:";
+inline constexpr wchar_t kLowestFrequencyLabel[] = L"Bmin:";
+inline constexpr wchar_t kChannelLabel[] = L"ch:";
+inline constexpr wchar_t kEnvelopeLabel[] = L"g-demod";
+inline constexpr wchar_t kLinesLabel[] = L"L:";
+inline constexpr wchar_t kSampleCountLabel[] = L"NS:";
+inline constexpr wchar_t kRangeLabel[] = L"R:";
 inline constexpr std::array<std::wstring_view, 8> kParameterShortLabels{
-    L"FS:", L"B:", L"Bmin:", L"ch:", L"g-demod", L"L:", L"NS:", L"R:"};
+    kSampleRateLabel, kBandLabel,  kLowestFrequencyLabel, kChannelLabel,
+    kEnvelopeLabel,   kLinesLabel, kSampleCountLabel,     kRangeLabel};
 inline constexpr wchar_t kTestsSection[] = L"TESTS";  // calibration and ICP tests
 inline constexpr wchar_t kStroboUnitHz[] = L"Hz";
 inline constexpr wchar_t kStroboUnitRpm[] = L"RPM";
@@ -123,14 +157,17 @@ inline constexpr wchar_t kInitialVersionText[] = L"0.0.0.0";
 inline constexpr wchar_t kCascadeSpectraKey[] = L"cascade spectra";  // section "globals"
 inline constexpr wchar_t kKeyboardTestPrompt[] = L"Keyboard Test\nPress a button";
 
-// The marks of a row of the analyser's measurement list: bit 0 of the row state gives the
-// check mark, else bit 2 the double quote and blank, else none; bit 1 puts "!" in place of
-// either.
+// The marks of a row of the analyser's lists: bit 0 of the row state gives the check mark,
+// else bit 2 the bullet, else none; bit 1 puts "!" in place of either. The bullet stands
+// where the older mark was a double quote and a blank (kept under its name), which reads as
+// the start of a quotation.
 inline constexpr wchar_t kCheckMark[] = L"\u2713";
 inline constexpr wchar_t kAttentionMark[] = L"!";
 inline constexpr wchar_t kQuoteMark[] = L"\" ";
-// The three marks together, in this order, for measuring their widths.
-inline constexpr std::array<std::wstring_view, 3> kRowMarks{kCheckMark, kAttentionMark, kQuoteMark};
+inline constexpr wchar_t kBulletMark[] = L"\u2022";
+// The three marks the lists draw, in this order, for measuring their widths.
+inline constexpr std::array<std::wstring_view, 3> kRowMarks{kCheckMark, kAttentionMark,
+                                                            kBulletMark};
 
 // The characters that name entry leaves out: project, measurement and file names (no
 // extension, so no full stop either), and names that carry an extension (exports,

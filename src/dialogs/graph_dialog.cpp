@@ -7,6 +7,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include "core/app_constants.h"
 #include "core/sampling_tables.h"
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
@@ -427,7 +428,7 @@ void CGraphDialog::AddOrderRows(bool editable) {
             const std::wstring nearestText =
                 format_number_text(nearest, 6, true, false, false, false);
             if (nearestText != cell_param_value_text(kOrder, p, false))
-                unit = fmt::sprintf(L"%s = %s", s.nearestpossible, nearestText);
+                unit = fmt::sprintf(r6600::kCaptionEqualsFormat, s.nearestpossible, nearestText);
         }
         AddCellRow(kOrder, *order, editable, unit);
     }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/app_constants.h"
 #include "dialogs/graph_properties_dlg.h"
 #include "texts/bearing_texts.h"
 #include "texts/common_texts.h"
@@ -152,23 +153,24 @@ void GraphPropertiesDlg::AddAxisScaleRow() {
 void GraphPropertiesDlg::AddCursorPositionRow() {
     if (labels_.empty() && xAxe_ == nullptr)
         return;
-    AddFieldRow(fmt::sprintf(L"%s [%s]", texts::GraphPropertiesDlg().CursorPosition, xUnitText_),
+    AddFieldRow(fmt::sprintf(r6600::kLabelWithUnitFormat,
+                             texts::GraphPropertiesDlg().CursorPosition, xUnitText_),
                 CursorValueText(), kCursorPosition, cursor_);
 }
 
 void GraphPropertiesDlg::AddDeltaXRow(bool enabled) {
     if (xAxe_ == nullptr)
         return;
-    AddFieldRow(fmt::sprintf(L"%s [%s]", texts::Graph().DeltaX, xUnitText_),
+    AddFieldRow(fmt::sprintf(r6600::kLabelWithUnitFormat, texts::Graph().DeltaX, xUnitText_),
                 format_fixed4(double(delta_) * xAxe_->GetFactor()), kDeltaX, delta_, enabled);
 }
 
 void GraphPropertiesDlg::AddSecondCursorRow() {
     if (secondAxe_ == nullptr)
         return;
-    AddFieldRow(
-        fmt::sprintf(L"%s [%s]", texts::GraphPropertiesDlg().CursorPosition, secondUnitText_),
-        AxeValueText(secondAxe_, second_), kSecondCursor, second_);
+    AddFieldRow(fmt::sprintf(r6600::kLabelWithUnitFormat,
+                             texts::GraphPropertiesDlg().CursorPosition, secondUnitText_),
+                AxeValueText(secondAxe_, second_), kSecondCursor, second_);
 }
 
 void GraphPropertiesDlg::AddDisplayRow() {

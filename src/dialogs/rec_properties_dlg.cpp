@@ -3,6 +3,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include "core/app_constants.h"
 #include "params/standard_ranges.h"
 #include "texts/channel_texts.h"
 #include "texts/common_texts.h"
@@ -48,8 +49,8 @@ void RecPropertiesDlg::BuildRows() {
     float range = 0.0f;
     r6600::standard_sample_rate(&rate, &range, nullptr);
     const std::wstring unit = FreqUnitName();
-    AddPlainRow(fmt::sprintf(L"%s [%s]", texts::MeasDlg().SamplingFreq, unit), tenths(rate),
-                kRowId, true, L"", 0,
+    AddPlainRow(fmt::sprintf(r6600::kLabelWithUnitFormat, texts::MeasDlg().SamplingFreq, unit),
+                tenths(rate), kRowId, true, L"", 0,
                 fmt::sprintf(L"%s=%s%s", t.FrequencyRange, tenths(range), unit));
     if (format_.startTime != 0) {
         AddPlainRow(t.Date, format_filetime_date(format_.startTime), kRowId);

@@ -5,6 +5,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include "core/app_constants.h"
 #include "system/stream_number.h"
 #include "texts/enum_setting_texts.h"
 #include "texts/meas_setup_texts.h"
@@ -25,7 +26,8 @@ std::wstring speed_text(double hz) {
 }
 
 std::wstring minimum_speed_label() {
-    return fmt::sprintf(L"%s [%s]", texts::TachoSensorDlg().MinSpeed, SpeedUnitName());
+    return fmt::sprintf(r6600::kLabelWithUnitFormat, texts::TachoSensorDlg().MinSpeed,
+                        SpeedUnitName());
 }
 
 }  // namespace

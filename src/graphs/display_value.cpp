@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/app_constants.h"
 #include "texts/view_setting_texts.h"
 #include "widgets/drawing_style.h"
 
@@ -28,7 +29,7 @@ gfx::Size measure(gfx::DrawContext& dc, const std::wstring& text, unsigned forma
 void DisplayValue::SetCurrentLabel(const std::wstring& symbol, const std::wstring& subscript) {
     set_item(items_[0], symbol, 0, false, kCentred);
     set_item(items_[1], subscript, -6, true, kCentred);
-    set_item(items_[2], L" = ", 0, false, kCentred);
+    set_item(items_[2], r6600::kNameValueSeparator, 0, false, kCentred);
 }
 
 void DisplayValue::SetUnit(const std::wstring& unit) {

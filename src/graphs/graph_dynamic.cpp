@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
-#include "instrument/instrument.h"
-#include "instrument/instrument_globals.h"
+#include "core/app_constants.h"
 #include "core/signal_vector.h"
 #include "core/time_window.h"
 #include "graphs/axe.h"
 #include "graphs/plot_style.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "params/bearing_definition.h"
 #include "params/data_cell_type_param.h"
 #include "storage/data_buffer.h"
@@ -97,10 +98,10 @@ void CGraphDynamic::SetupTimeAxisFor(Axe& axis, double step, double acquisitionS
         unitText.clear();
     } else if (acquisitionSeconds <= 5.0) {
         axis.SetFactor(step * 1000.0);
-        unitText = L"ms";
+        unitText = r6600::kMillisecondsSuffix;
     } else {
         axis.SetFactor(step);
-        unitText = L"s";
+        unitText = r6600::kSecondsSuffix;
     }
 }
 

@@ -207,9 +207,11 @@ bool CGraph::BandQuery(int32_t ch, int which) {
     // Without a positive sample period no index can be computed: no key is offered.
     if (!(p > 0.0) || !std::isfinite(p))
         return false;
-    if (ch == 2)
-        return BandQuery(0, which) || BandQuery(1, which);
     r6600::DataCellTypeParam& def = const_cast<r6600::DataCellTypeParam&>(buffer->GetTypeParam());
+    // Both channels: both windows exist, and at least one of them can take the step.
+    if (ch == 2)
+        return band_record(def, 0).start != nullptr && band_record(def, 1).start != nullptr &&
+               (BandQuery(0, which) || BandQuery(1, which));
     const BandRecord r = band_record(def, ch);
     if (r.start == nullptr)
         return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/app_constants.h"
 #include "graphs/cell_grid.h"
 #include "graphs/plot_style.h"
 #include "params/data_cell_type_param.h"
@@ -221,8 +222,9 @@ void CGraphMca::DrawPlot(gfx::DrawContext& dc) {
         drawnInfo_ = InfoValues(r, mca->GetLargestValue());
         const std::wstring rowLabels[kInfoRows] = {L"L:", L"NS:", L"NR:", L"s:", L"", L"thd:"};
         const std::wstring speedUnit = SpeedUnitName();
-        const std::wstring units[kInfoRows] = {FreqUnitName(), speedUnit, speedUnit,
-                                               speedUnit,      L"%",      L"%"};
+        const std::wstring units[kInfoRows] = {FreqUnitName(),      speedUnit,
+                                               speedUnit,           speedUnit,
+                                               r6600::kPercentSign, r6600::kPercentSign};
         const gfx::FontPtr oldFont = dc.SelectFont(infoFont_);
         for (int32_t k = 0; k < kInfoRows; ++k) {
             const gfx::Rect row = InfoRowRect(k);

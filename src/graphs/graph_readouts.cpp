@@ -4,6 +4,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include "core/app_constants.h"
 #include "graphs/axe.h"
 #include "graphs/graph.h"
 #include "graphs/plot_style.h"
@@ -151,8 +152,8 @@ void CGraph::FormatAmplitudePhaseValue(const SignalWindow2D& area, double amplit
         valueText = fmt::sprintf(L"- %s;  ", yUnitText) + L"-°";
         return;
     }
-    valueText = value_text(axis_display_value(area.yAxis, amplitude), u) + L";" + L" " + L" " +
-                format_phase(phase) + PhaseSuffixText();
+    valueText = value_text(axis_display_value(area.yAxis, amplitude), u) + r6600::kSemicolon +
+                L" " + L" " + format_phase(phase) + PhaseSuffixText();
 }
 
 void CGraph::FormatBinaryValue(int32_t value) {

@@ -427,7 +427,7 @@ void CGraphSpectrum::ConfigureFromMeasurement() {
     synchTable.SetCell(t.Synch, 2, 0, true);
     synchTable.SetCell(t.NonSynch, 3, 0, true);
     synchTable.SetCell(t.Elect, 4, 0, true);
-    synchTable.SetCell(L"%", 0, 2, true);
+    synchTable.SetCell(r6600::kPercentSign, 0, 2, true);
     const r6600::Reference* ref = buffer->GetLoadedReference();
     const auto* spectrum = dynamic_cast<const r6600::ReferenceSpectrum*>(ref);
     reference = spectrum != nullptr ? &spectrum->data : nullptr;

@@ -6,11 +6,12 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "instrument/instrument.h"
+#include "core/app_constants.h"
 #include "core/definitions.h"
 #include "core/unit.h"
 #include "core/unit_conversion.h"
 #include "graphs/plot_style.h"
+#include "instrument/instrument.h"
 #include "params/data_cell_type_param.h"
 #include "params/ex_rows.h"
 #include "params/iso_machine_class.h"
@@ -69,7 +70,7 @@ class LimitsClassifier final : public TrajectoryClassifier {
 
 std::wstring percent_of_level(double value, double level) {
     if (level == 0.0 || !has_value(level) || !has_value(value))
-        return format_value_precision(INVALID_VALUE) + L"%";
+        return format_value_precision(INVALID_VALUE) + r6600::kPercentSign;
     return fmt::sprintf(L"%+.0f%%", (value - level) * 100.0 / level);
 }
 
@@ -361,9 +362,9 @@ void CGraphStaticWideband::FillStatistics(const r6600::TrendRowStore& store) {
     // Shares of the mean of the raw values; a mean of 0 has no shares.
     const double raw[3] = {hi, lo, range};
     for (int k = 0; k < 3; ++k) {
-        const std::wstring share = m != 0.0
-                                       ? format_value_precision(raw[k] / std::fabs(m) * 100.0) + L"%"
-                                       : format_value_precision(INVALID_VALUE);
+        const std::wstring share =
+            m != 0.0 ? format_value_precision(raw[k] / std::fabs(m) * 100.0) + r6600::kPercentSign
+                     : format_value_precision(INVALID_VALUE);
         statistics_.SetCell(share, 3 + k, 2, true);
     }
     statisticsFilled_ = true;

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <memory>
 
-#include "instrument/instrument_globals.h"
+#include "core/app_constants.h"
 #include "core/dc_sensor_settings.h"
 #include "dsp/signal_statistics.h"
 #include "graphs/axe_values_creator_degrees.h"
@@ -16,6 +16,7 @@
 #include "graphs/plot_style.h"
 #include "graphs/view.h"
 #include "graphs/waveform_angles.h"
+#include "instrument/instrument_globals.h"
 #include "params/data_cell_type_param.h"
 #include "storage/data_buffer.h"
 #include "storage/data_buffer_orbit.h"
@@ -330,8 +331,9 @@ void CGraphTime::DrawPlot(gfx::DrawContext& dc) {
         linearArea.ClipOff(dc);
         dc.SelectFont(plot::axis_font());
         if (showXAxis)
-            draw_text_bottom_right(dc, settings_of(buffer).timeAxeUnit == 1 ? L"°" : xUnitText,
-                                   linearArea.plotRect);
+            draw_text_bottom_right(
+                dc, settings_of(buffer).timeAxeUnit == 1 ? PhaseSuffixText() : xUnitText,
+                linearArea.plotRect);
         if (showYAxis) {
             // Over the revolution marks at the plot's top, on the plot's ground like the
             // read-out: a mark runs on below the label, never through it.
@@ -364,7 +366,7 @@ void CGraphTime::DrawPlot(gfx::DrawContext& dc) {
 
 CGraphOrbit::CGraphOrbit() {
     heightClass = 2;
-    xUnitText = L"s";
+    xUnitText = r6600::kSecondsSuffix;
     upperArea.yAxis.SetRoundRange(false);
     lowerArea.yAxis.SetRoundRange(false);
     upperArea.xAxis.SetMaxMargin(1.0);
@@ -730,7 +732,8 @@ void CGraphOrbit::DrawTimeViews(gfx::DrawContext& dc) {
         DrawTimeCursor(dc, area, s, totals[k], totals[4 + k], kNames[k]);
         area.ClipOff(dc);
         dc.SelectFont(plot::axis_font());
-        draw_text_bottom_right(dc, settings_of(buffer).timeAxeUnit == 1 ? L"°" : xUnitText,
+        draw_text_bottom_right(dc,
+                               settings_of(buffer).timeAxeUnit == 1 ? PhaseSuffixText() : xUnitText,
                                area.plotRect);
         draw_text_top_left(dc, yUnitText, area.plotRect);
         if (selected)
@@ -769,7 +772,7 @@ void CGraphOrbit::DrawOrbitView(gfx::DrawContext& dc) {
     dc.SelectFont(plot::axis_font());
     draw_text_bottom_right(dc, yUnitText, orbitArea.plotRect);
     draw_text_top_left(dc, yUnitText, orbitArea.plotRect);
-    const std::wstring unit = settings_of(buffer).timeAxeUnit == 1 ? L"°" : xUnitText;
+    const std::wstring unit = settings_of(buffer).timeAxeUnit == 1 ? PhaseSuffixText() : xUnitText;
     readoutText =
         fmt::sprintf(L"t=%s%s;X=%s;Y=%s", format_fixed4(time_of(upperArea.xAxis, cur)), unit,
                      format_graph_value(axis_display_value(orbitArea.xAxis, x[cur])),

@@ -1,10 +1,12 @@
 #include "graphs/graph_time_text.h"
 
+#include <fmt/printf.h>
 #include <fmt/xchar.h>
 
 #include <cmath>
 #include <limits>
 
+#include "core/app_constants.h"
 #include "instrument/instrument_globals.h"
 #include "texts/number_texts.h"
 
@@ -31,7 +33,7 @@ void GraphTimeText::SetDuration(double seconds) {
     } else {
         total_ = format_number_text(seconds, instrument_globals().precisionParams, true, true,
                                     false, false);
-        base_ = L" T:" + total_ + L"s";
+        base_ = fmt::sprintf(r6600::kDurationLabelFormat, total_);
         width_ = DigitCount(seconds);
     }
     Reset();

@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "instrument/instrument.h"
+#include "core/app_constants.h"
 #include "graphs/picture_paths.h"
+#include "instrument/instrument.h"
 #include "platform/gfx/brush.h"
 #include "platform/gfx/pen.h"
 #include "system/app_paths.h"
@@ -42,7 +43,7 @@ void CGraphValues::ResetMeters() {
 }
 
 void CGraphValues::OnSizeChanged(int cx, int cy) {
-    dial.LoadBmp(picture_file(app_paths().stethoscope_pictures_dir, L"stethoscope.bmp"));
+    dial.LoadBmp(picture_file(app_paths().stethoscope_pictures_dir, r6600::kStethoscopePicture));
     PlaceMeters(cx, cy);
     DrawBuffer(&MemDC());
 }

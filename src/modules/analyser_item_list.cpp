@@ -3,6 +3,7 @@
 // the list of stored basic measurements.
 
 #include "modules/analyser_item_list.h"
+#include "core/app_constants.h"
 
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
@@ -474,7 +475,7 @@ void AnalyserItemList::DeleteItems() {
             widgets::show_message(t.CannotDeleteItem, t.CannotDeleteKbxItems);
             return;
         }
-        question = fmt::sprintf(L"%s %s?", t.Delete, singleName);
+        question = fmt::sprintf(r6600::kConfirmQuestionFormat, t.Delete, singleName);
     } else if (protectedCount > 0 && deletable.empty()) {
         widgets::show_message(t.CannotDeleteItems, t.CannotDeleteKbxItems);
         return;

@@ -49,7 +49,7 @@ std::wstring project_mark(uint8_t flags) {
     if ((flags & 0x01) != 0)
         return second ? r6600::kAttentionMark : r6600::kCheckMark;
     if ((flags & 0x04) != 0)
-        return second ? std::wstring(r6600::kAttentionMark) : std::wstring(L"\u2022");
+        return second ? std::wstring(r6600::kAttentionMark) : std::wstring(r6600::kBulletMark);
     return {};
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/app_constants.h"
 #include "core/data_record_header.h"
 #include "core/data_type_codes.h"
 #include "core/filetime.h"
@@ -33,8 +34,9 @@ struct FieldText {
 };
 
 constexpr FieldText kFields[KpWnd::kFieldCount] = {
-    {L"n:", false, L""},    {L"thd:", false, L"%"}, {L"f:", false, L"Hz"}, {L"dvt:", false, L"Hz"},
-    {L"dvt:", false, L"%"}, {L"RMS:", true, L""},   {L"dvt:", true, L""},  {L"dvt:", false, L"%"},
+    {L"n:", false, L""},     {L"thd:", false, r6600::kPercentSign}, {L"f:", false, L"Hz"},
+    {L"dvt:", false, L"Hz"}, {L"dvt:", false, r6600::kPercentSign}, {L"RMS:", true, L""},
+    {L"dvt:", true, L""},    {L"dvt:", false, r6600::kPercentSign},
 };
 
 const gfx::FontPtr& program_font(int n) {

@@ -7,6 +7,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include "core/app_constants.h"
 #include "core/paths.h"
 #include "core/ret.h"
 #include "texts/interface_error_texts.h"
@@ -46,8 +47,9 @@ bool enter_name(const std::wstring& prompt, std::wstring text, int limit, Operat
 // first), else the count format ("Delete (%d items)?"): true when it is answered Yes.
 inline bool ask_about_chosen(const std::wstring& word, const std::wstring& many, size_t count,
                              const std::wstring& first) {
-    const std::wstring question = count == 1 ? fmt::sprintf(L"%s %s?", word, first)
-                                             : fmt::sprintf(many, int(count));
+    const std::wstring question = count == 1
+                                      ? fmt::sprintf(r6600::kConfirmQuestionFormat, word, first)
+                                      : fmt::sprintf(many, int(count));
     return widgets::ask_yes_no(question, L"") == widgets::kMsgYes;
 }
 inline bool ask_clear_chosen(size_t count, const std::wstring& first) {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/app_constants.h"
 #include "core/number_format.h"
 #include "core/param_texts.h"
 #include "core/text_utils.h"
@@ -14,7 +15,6 @@ namespace {
 
 namespace meas = param_text::MeasDlg;
 
-constexpr wchar_t kMilliseconds[] = L"ms";
 constexpr uint32_t kMaxAverages = 9999999;
 
 }  // namespace
@@ -43,7 +43,7 @@ const std::vector<const LocalText*>& ParamDstWindow::GetItemTexts() const {
 // --- ParamDstShift ------------------------------------------------------------------------------
 
 std::wstring ParamDstShift::GetLabel() const {
-    return label_with_unit(*meas::WinShift().Get(), kMilliseconds);
+    return label_with_unit(*meas::WinShift().Get(), r6600::kMillisecondsSuffix);
 }
 
 VariableList ParamDstShift::GetChoices() const {
@@ -63,7 +63,7 @@ void ParamDstShift::Validate(const float& v) const {
 // --- ParamDstLength -----------------------------------------------------------------------------
 
 std::wstring ParamDstLength::GetLabel() const {
-    return label_with_unit(*meas::WinLength().Get(), kMilliseconds);
+    return label_with_unit(*meas::WinLength().Get(), r6600::kMillisecondsSuffix);
 }
 
 VariableList ParamDstLength::GetChoices() const {

@@ -4,9 +4,10 @@
 #include <string>
 #include <system_error>
 
+#include "core/app_constants.h"
+#include "core/paths.h"
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
-#include "core/paths.h"
 #include "platform/path_codec.h"
 #include "start/display_settings_fill.h"
 #include "system/app_paths.h"
@@ -32,7 +33,7 @@ bool ends_with_txt(const std::wstring& name) {
     std::wstring tail = name.substr(name.size() - 4);
     for (wchar_t& c : tail)
         c = wchar_t(std::towlower(wint_t(c)));
-    return tail == L".txt";
+    return tail == r6600::kLanguageFileExtension;
 }
 
 // The file name cut at its first "." and then at its first "_" (neither cut at the very
@@ -53,12 +54,12 @@ bool load_language_file(bool fallBack) {
     const std::wstring& language = instrument_globals().language;
     // The language and the brand come from the settings: each joins the path only as one
     // plain name component.
-    const std::wstring mainName = language + L".txt";
+    const std::wstring mainName = language + r6600::kLanguageFileExtension;
     std::wstring brandFile;
     std::wstring brand;
     instrument().GetBrandText(brand);
     if (!brand.empty()) {
-        const std::wstring brandName = language + L"_" + brand + L".txt";
+        const std::wstring brandName = language + L"_" + brand + r6600::kLanguageFileExtension;
         if (r6600::is_valid_file_name(brandName)) {
             const std::wstring candidate = app_paths().brand_lang_dir + L"/" + brandName;
             if (utils::is_regular_file(candidate))

@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "acquisition/board/ftdi_api.h"
+#include "core/app_constants.h"
+#include "core/text_utils.h"
 #include "instrument/instrument.h"
 #include "instrument/port_settings.h"
-#include "core/text_utils.h"
-#include "acquisition/board/ftdi_api.h"
 #include "params/bearing_definition.h"
 #include "params/sensor_setup_block.h"
 #include "shell/screen.h"
@@ -491,8 +492,8 @@ void Screen::EditSettlingProlongation() {
     const int32_t current = setup != nullptr ? setup->settlingProlongation : 0;
     const std::wstring caption = texts::MenuSensors().SettlingProlongation;
     StatusText status(caption);
-    const std::wstring title =
-        fmt::sprintf(L"%s [%s]", caption, std::wstring(texts::Common().secondShortcut));
+    const std::wstring title = fmt::sprintf(r6600::kLabelWithUnitFormat, caption,
+                                            std::wstring(texts::Common().secondShortcut));
     widgets::CTextEditDlg dialog(title, fmt::sprintf(L"%d", current), -1, L"",
                                  widgets::CTextEditDlg::Number, L"");
     int64_t seconds = 0;

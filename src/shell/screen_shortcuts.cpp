@@ -1,7 +1,8 @@
 // The nine user shortcuts and the quick switch between the two built-in languages.
 
-#include "instrument/instrument_globals.h"
+#include "core/app_constants.h"
 #include "core/paths.h"
+#include "instrument/instrument_globals.h"
 #include "shell/screen.h"
 #include "shell/shortcut_editor.h"
 #include "start/display_settings_fill.h"
@@ -54,7 +55,8 @@ void Screen::EditShortcuts(int n) {
 void Screen::ToggleLanguage() {
     InstrumentGlobals& globals = instrument_globals();
     const std::wstring next = globals.language != L"ENG" ? L"ENG" : L"CZE";
-    if (!utils::is_regular_file(r6600::path_join(app_paths().lang_dir, next + L".txt")))
+    if (!utils::is_regular_file(
+            r6600::path_join(app_paths().lang_dir, next + r6600::kLanguageFileExtension)))
         return;
     globals.language = next;
     fill_display_settings();

@@ -4,6 +4,9 @@
 #include <limits>
 #include <map>
 
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
 #include "instrument/speed_check_settings.h"
@@ -381,9 +384,10 @@ void Screen::FillToolsMenu(MyListBox& list) {
     item(23);
     item(2);
     // The source row shows also where the screen forbids the choice, disabled.
-    list.AddItem(tool_function_caption(kSignalSourceFunction) + L" = " +
-                     instrument().GetSourceName(),
-                 kSignalSourceFunction, CanChooseSignalSource());
+    list.AddItem(
+        fmt::sprintf(r6600::kCaptionEqualsFormat, tool_function_caption(kSignalSourceFunction),
+                     instrument().GetSourceName()),
+        kSignalSourceFunction, CanChooseSignalSource());
 }
 
 void Screen::RunToolFunction(int, int id, const std::wstring&) {

@@ -6,10 +6,11 @@
 #include <set>
 #include <stdexcept>
 
+#include "core/app_constants.h"
+#include "dsp/spectrum_peaks.h"
 #include "graphs/record_status_message.h"
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
-#include "dsp/spectrum_peaks.h"
 #include "storage/data_buffer_spec.h"
 #include "storage/data_buffer_static.h"
 #include "texts/common_texts.h"
@@ -407,7 +408,7 @@ bool SpeedAcquisition::Evaluate(SpeedKind kind, AcquiredValue& value) {
 
 bool EnterSpeedValue(SpeedKind kind, bool linearSpeed, AcquiredValue& value, bool showHint) {
     const EntryTexts t = entry_texts(kind, linearSpeed);
-    const std::wstring title = fmt::sprintf(L"%s [%s]", t.prompt, t.unitText);
+    const std::wstring title = fmt::sprintf(r6600::kLabelWithUnitFormat, t.prompt, t.unitText);
     const std::wstring hint = kind == SpeedKind::Speed && showHint
                                   ? std::wstring(texts::SpeedDetection().EnterSpeedWarning)
                                   : std::wstring();
@@ -430,10 +431,10 @@ bool SelectDetectedValue(SpeedKind kind, bool linearSpeed, AcquiredValue& value,
                          const std::vector<double>& peaks, r6600::DataBuffer* spectrum) {
     const texts::SpeedDetectionSection& t = texts::SpeedDetection();
     const bool speed = kind == SpeedKind::Speed;
-    const std::wstring title =
-        fmt::sprintf(L"%s [%s]", speed ? std::wstring(t.SpeedEntryRequired)
-                                       : std::wstring(t.LineFreqEntryRequired),
-                     speed ? SpeedUnitName() : FreqUnitName());
+    const std::wstring title = fmt::sprintf(
+        r6600::kLabelWithUnitFormat,
+        speed ? std::wstring(t.SpeedEntryRequired) : std::wstring(t.LineFreqEntryRequired),
+        speed ? SpeedUnitName() : FreqUnitName());
     const uint32_t flags = 1u | (speed ? 0x100u : 0u);
     widgets::DlgSelectSpeed dialog(peaks.begin(), peaks.end(), 3, flags, title, spectrum);
     if (dialog.DoModal() != 1)

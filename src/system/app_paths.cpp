@@ -127,7 +127,7 @@ void init_app_paths(const std::wstring& command_line_work_dir, const std::wstrin
     const wchar_t* const pomur[] = {L"oiler_green1.emf", L"oiler_yellow1.emf", L"oiler_red1.emf"};
     for (std::size_t i = 0; i < p.pomur_picture_files.size(); ++i)
         p.pomur_picture_files[i] = path_join(p.pomur_pictures_dir, pomur[i]);
-    p.stethoscope_pictures_dir = path_join(p.program_pictures_dir, L"stethoscope");
+    p.stethoscope_pictures_dir = path_join(p.program_pictures_dir, r6600::kStethoscopePictureDir);
     p.start_stamp = make_start_stamp();
 
     g_paths = std::move(p);

@@ -4,6 +4,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include "core/app_constants.h"
 #include "core/meas_param_limits.h"
 #include "core/number_format.h"
 #include "core/param_violation.h"
@@ -33,7 +34,7 @@ using namespace r6600;
 namespace {
 
 std::wstring with_frequency_unit(const std::wstring& label) {
-    return fmt::sprintf(L"%s [%s]", label, FreqUnitName());
+    return fmt::sprintf(r6600::kLabelWithUnitFormat, label, FreqUnitName());
 }
 
 std::wstring with_ms(const std::wstring& label) {
@@ -343,7 +344,7 @@ bool module_label(std::wstring& out, int32_t id) {
             out = with_frequency_unit(mca.LineFreq);
             return true;
         case kParamIdSpeedFreq:
-            out = fmt::sprintf(L"%s [%s]", mca.SpeedFreq, SpeedUnitName());
+            out = fmt::sprintf(r6600::kLabelWithUnitFormat, mca.SpeedFreq, SpeedUnitName());
             return true;
         case kParamIdThreePhases:
             out = mca._3Phases;

@@ -6,6 +6,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include "core/app_constants.h"
 #include "core/tacho_sensor_settings.h"
 #include "core/unit.h"
 #include "params/item_names.h"
@@ -145,7 +146,7 @@ void label_with_unit_text(std::wstring& out, const std::wstring& label, const r6
     if (unit == nullptr)
         out = fmt::sprintf(L"%s [-]", label);
     else
-        out = fmt::sprintf(L"%s [%s]", label, unit_text_copy(unit));
+        out = fmt::sprintf(r6600::kLabelWithUnitFormat, label, unit_text_copy(unit));
 }
 
 std::wstring dc_offset_label() {

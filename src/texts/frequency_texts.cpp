@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
+#include "core/app_constants.h"
 #include "core/unit.h"
 #include "core/unit_conversion.h"
 #include "params/data_cell_type_param.h"
@@ -18,6 +19,11 @@
 #include "texts/value_settings.h"
 
 namespace {
+
+// A blank and a short label: how a summary joins its parts.
+std::wstring label_part(const wchar_t* label) {
+    return L" " + std::wstring(label);
+}
 
 std::wstring with_frequency_unit(const std::wstring& caption) {
     return caption + L" [" + FreqUnitName() + L"]";
@@ -97,13 +103,15 @@ std::wstring format_band_summary(const r6600::DataCellTypeParam& param) {
     const float* upper = param.GetFrequencyRangePtr();
     std::wstring text;
     if (upper != nullptr && *upper != 0.0f)
-        text = L" B:" + format_fmin_param(lower, true) + L"-" + format_fmax_param(upper, false) +
-               FreqUnitName();
+        text = label_part(r6600::kBandLabel) + format_fmin_param(lower, true) + L"-" +
+               format_fmax_param(upper, false) + FreqUnitName();
     else if (lower != nullptr && *lower > 0.0f)
-        text = L" Bmin:" + format_fmin_param(lower, true) + FreqUnitName();
+        text = label_part(r6600::kLowestFrequencyLabel) + format_fmin_param(lower, true) +
+               FreqUnitName();
     else
-        text = L" B:none";
-    return text + L" FS:" + format_fmin(param.GetSampleRate(), false) + FreqUnitName();
+        text = label_part(r6600::kBandLabel) + L"none";
+    return text + label_part(r6600::kSampleRateLabel) + format_fmin(param.GetSampleRate(), false) +
+           FreqUnitName();
 }
 
 std::wstring format_min_frequency_note(const r6600::DataCellTypeParam& param) {
@@ -113,8 +121,9 @@ std::wstring format_min_frequency_note(const r6600::DataCellTypeParam& param) {
     if (lower == nullptr)
         return std::wstring();
     if (*lower > 0.0f)
-        return L"Bmin:" + format_fmin_param(lower, true) + FreqUnitName() + L" ";
-    return L"Bmin:none ";
+        return r6600::kLowestFrequencyLabel + format_fmin_param(lower, true) + FreqUnitName() +
+               L" ";
+    return std::wstring(r6600::kLowestFrequencyLabel) + L"none ";
 }
 
 std::wstring format_param_number_pair(const uint8_t* code, bool speed) {

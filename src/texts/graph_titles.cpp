@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
+#include "core/app_constants.h"
 #include "params/data_cell_type_param.h"
 #include "params/meas_enums.h"
 #include "params/orders_param.h"
@@ -41,6 +42,16 @@ std::wstring ch(const uint8_t* channel) {
 
 using texts::as_int;
 
+// A blank and a short label: how a title joins its parts.
+std::wstring label_part(const wchar_t* label) {
+    return L" " + std::wstring(label);
+}
+
+// The envelope label followed by the rest of a type's name.
+std::wstring envelope(const std::wstring& rest) {
+    return r6600::kEnvelopeLabel + rest;
+}
+
 // The value type of an overall value ("RMS", ...).
 std::wstring value_type(const DataCellTypeParam& p) {
     int32_t code = 0;
@@ -52,31 +63,34 @@ std::wstring record_length(const DataCellTypeParam& p) {
     const int32_t* count = p.GetSampleCountPtr();
     if (count != nullptr && *count == 0)
         return {};
-    return (p.IsRevolutionBased() ? L" R:" : L" NS:") + count_text(count);
+    return (p.IsRevolutionBased() ? label_part(r6600::kRangeLabel)
+                                  : label_part(r6600::kSampleCountLabel)) +
+           count_text(count);
 }
 
 // "first;second" input.
 std::wstring two_channels(const DataCellTypeParam& p) {
-    return ch(p.GetFirstChannelPtr()) + L";" + ch(p.GetSecondChannelPtr());
+    return ch(p.GetFirstChannelPtr()) + r6600::kSemicolon + ch(p.GetSecondChannelPtr());
 }
 
 // The sampling rate of the QVMX types.
 std::wstring qvmx_rate(const DataCellTypeParam& p) {
-    return L"FS:" + freq(p.GetQvmxFsPtr()) + FreqUnitName();
+    return r6600::kSampleRateLabel + freq(p.GetQvmxFsPtr()) + FreqUnitName();
 }
 
 // The middle of the QVMX titles: input, lower limit, sampling rate. Every piece brings its
 // own blank after it, so a title without a lower limit has no double blank.
 std::wstring qvmx_middle(const DataCellTypeParam& p) {
-    return L" ch:" + ch(p.GetFirstChannelPtr()) + L" " + format_min_frequency_note(p) +
-           qvmx_rate(p) + L" ";
+    return label_part(r6600::kChannelLabel) + ch(p.GetFirstChannelPtr()) + L" " +
+           format_min_frequency_note(p) + qvmx_rate(p) + L" ";
 }
 
 // The spectrum title (4): two-sided, zoomed or plain.
 std::wstring spectrum_title(const DataCellTypeParam& p) {
     const bool twoSided = p.IsTwoSided();
-    std::wstring text = twoSided ? L"full spectrum ch:" + two_channels(p)
-                                 : L"spectrum ch:" + ch(p.GetFirstChannelPtr());
+    std::wstring text =
+        twoSided ? L"full spectrum" + label_part(r6600::kChannelLabel) + two_channels(p)
+                 : L"spectrum" + label_part(r6600::kChannelLabel) + ch(p.GetFirstChannelPtr());
     const bool* zoom = p.GetZoomModePtr();
     std::wstring range;
     if (zoom != nullptr && *zoom && !twoSided) {
@@ -87,7 +101,8 @@ std::wstring spectrum_title(const DataCellTypeParam& p) {
     } else {
         range = freq(p.GetLowerFrequencyPtr()) + L"-" + freq(p.GetFrequencyRangePtr());
     }
-    return text + L" R:" + range + FreqUnitName() + L" L:" + count_text(p.GetLinesPtr());
+    return text + label_part(r6600::kRangeLabel) + range + FreqUnitName() +
+           label_part(r6600::kLinesLabel) + count_text(p.GetLinesPtr());
 }
 
 // Amplitude-phase (10) and phase shift (24): harmonic prefix, name, channels, fixed
@@ -99,7 +114,7 @@ std::wstring harmonic_title(const DataCellTypeParam& p, const wchar_t* name,
     if (!fixed)
         text = format_number6_param(p.GetSpeedOrderPtr()) + L"x ";
     text += name;
-    text += L" ch:" + channels;
+    text += label_part(r6600::kChannelLabel) + channels;
     if (fixed)
         text += L" f:" + format_fixed_frequency_param(p.GetFixedFrequencyPtr()) + FreqUnitName();
     const r6600::Sampling* sampling = p.GetSamplingModePtr();
@@ -111,17 +126,18 @@ std::wstring harmonic_title(const DataCellTypeParam& p, const wchar_t* name,
 std::wstring octave_title(const DataCellTypeParam& p) {
     int32_t bands = 0;
     int32_t range = 0;
-    return L"oct " + octave_bands_text(as_int(p.GetOctResolutionPtr(), bands)) + L" R:" +
-           octave_range_text(as_int(p.GetOctRangePtr(), range)) + FreqUnitName() + L" ch:" +
-           ch(p.GetFirstChannelPtr());
+    return L"oct " + octave_bands_text(as_int(p.GetOctResolutionPtr(), bands)) +
+           label_part(r6600::kRangeLabel) + octave_range_text(as_int(p.GetOctRangePtr(), range)) +
+           FreqUnitName() + label_part(r6600::kChannelLabel) + ch(p.GetFirstChannelPtr());
 }
 
 std::wstring mcsa_title(const DataCellTypeParam& p) {
     const bool* third = p.GetMcaThirdPhasePtr();
     std::wstring channels = ch(p.GetFirstChannelPtr());
     if (third != nullptr && *third)
-        channels += L";" + ch(p.GetSecondChannelPtr()) + L";" + ch(p.GetThirdChannelPtr());
-    return L"mcsa ch:" + channels;
+        channels += r6600::kSemicolon + ch(p.GetSecondChannelPtr()) + r6600::kSemicolon +
+                    ch(p.GetThirdChannelPtr());
+    return L"mcsa" + label_part(r6600::kChannelLabel) + channels;
 }
 
 std::wstring ulmex_point_title(const DataCellTypeParam& p) {
@@ -132,7 +148,8 @@ std::wstring ulmex_point_title(const DataCellTypeParam& p) {
         r6600::PointDirection value = point->pointDirection;
         direction = std::make_shared<r6600::ParamDstPointDirection>(&value)->GetValueText();
     }
-    return L"Ulmex point ch:" + ch(p.GetFirstChannelPtr()) + L" " + direction;
+    return L"Ulmex point" + label_part(r6600::kChannelLabel) + ch(p.GetFirstChannelPtr()) + L" " +
+           direction;
 }
 
 // The title of one data type (no wrapper prefix, no cut).
@@ -141,64 +158,78 @@ std::wstring title_of_type(const DataCellTypeParam& p, int32_t code, bool limit)
     const std::wstring c1 = ch(p.GetFirstChannelPtr());
     switch (code) {
         case DataTypeWideband:
-            return value_type(p) + L" ch:" + c1 + format_band_summary(p) + record_length(p);
+            return value_type(p) + label_part(r6600::kChannelLabel) + c1 + format_band_summary(p) +
+                   record_length(p);
         case DataTypeTime:
-            return L"time ch:" + c1 + format_band_summary(p) + record_length(p);
+            return L"time" + label_part(r6600::kChannelLabel) + c1 + format_band_summary(p) +
+                   record_length(p);
         case DataTypeOrbit:
-            return L"orbit ch:" + two_channels(p) + format_band_summary(p) + record_length(p);
+            return L"orbit" + label_part(r6600::kChannelLabel) + two_channels(p) +
+                   format_band_summary(p) + record_length(p);
         case DataTypeSpec:
             return spectrum_title(p);
         case DataTypeSpec2:
-            return L"spectrum ch:" + two_channels(p) + L" R:" + freq(p.GetLowerFrequencyPtr()) +
-                   L"-" + freq(p.GetFrequencyRangePtr()) + FreqUnitName() + L" L:" +
-                   count_text(p.GetLinesPtr());
+            return L"spectrum" + label_part(r6600::kChannelLabel) + two_channels(p) +
+                   label_part(r6600::kRangeLabel) + freq(p.GetLowerFrequencyPtr()) + L"-" +
+                   freq(p.GetFrequencyRangePtr()) + FreqUnitName() +
+                   label_part(r6600::kLinesLabel) + count_text(p.GetLinesPtr());
         case DataTypeSpeed:
             return L"speed";
         case DataTypeQvmxTime:
-            return L"qvmx time" + qvmx_middle(p) + L"NS:" + count_text(p.GetSampleCountPtr());
+            return L"qvmx time" + qvmx_middle(p) + r6600::kSampleCountLabel +
+                   count_text(p.GetSampleCountPtr());
         case DataTypeQvmx2:
-            return L"qvmx ch:" + two_channels(p) + L" " + qvmx_rate(p) + L" NS:" +
+            return L"qvmx" + label_part(r6600::kChannelLabel) + two_channels(p) + L" " +
+                   qvmx_rate(p) + label_part(r6600::kSampleCountLabel) +
                    count_text(p.GetSampleCountPtr());
         case DataTypeOrders:
-            return L"orders ch:" + c1 + L" " + order_range_text(p.GetOrderParamsPtr());
+            return L"orders" + label_part(r6600::kChannelLabel) + c1 + L" " +
+                   order_range_text(p.GetOrderParamsPtr());
         case DataTypeAps:
             return harmonic_title(p, L"amp+phase", c1);
         case DataTypeFresp:
-            return L"frf ch:" + c1 + L"->" + ch(p.GetSecondChannelPtr()) + L" R:" +
-                   freq(p.GetFrequencyRangePtr()) + FreqUnitName() + L" L:" +
-                   count_text(p.GetLinesPtr());
+            return L"frf" + label_part(r6600::kChannelLabel) + c1 + L"->" +
+                   ch(p.GetSecondChannelPtr()) + label_part(r6600::kRangeLabel) +
+                   freq(p.GetFrequencyRangePtr()) + FreqUnitName() +
+                   label_part(r6600::kLinesLabel) + count_text(p.GetLinesPtr());
         case DataTypeDemodWideband:
-            return L"g-demod " + value_type(p) + L" ch:" + c1 + L" B:" +
-                   freq(p.GetEnvelopeHighpassPtr()) + L"-" + freq(p.GetEnvelopeRangePtr()) +
-                   FreqUnitName() + L" NS:" + count_text(p.GetSampleCountPtr());
+            return envelope(L" " + value_type(p)) + label_part(r6600::kChannelLabel) + c1 +
+                   label_part(r6600::kBandLabel) + freq(p.GetEnvelopeHighpassPtr()) + L"-" +
+                   freq(p.GetEnvelopeRangePtr()) + FreqUnitName() +
+                   label_part(r6600::kSampleCountLabel) + count_text(p.GetSampleCountPtr());
         case DataTypeDemodSpec:
-            return L"g-demod spectrum ch:" + c1 + L" R:" + freq(p.GetEnvelopeSpectrumRangePtr()) +
-                   FreqUnitName() + L" L:" + count_text(p.GetLinesPtr());
+            return envelope(L" spectrum") + label_part(r6600::kChannelLabel) + c1 +
+                   label_part(r6600::kRangeLabel) + freq(p.GetEnvelopeSpectrumRangePtr()) +
+                   FreqUnitName() + label_part(r6600::kLinesLabel) + count_text(p.GetLinesPtr());
         case DataTypeDemodTime:
-            return L"g-demod time ch:" + c1 + L" B:" + freq(p.GetEnvelopeHighpassPtr()) + L"-" +
-                   freq(p.GetEnvelopeRangePtr()) + FreqUnitName() + L" NS:" +
-                   count_text(p.GetSampleCountPtr());
+            return envelope(L" time") + label_part(r6600::kChannelLabel) + c1 +
+                   label_part(r6600::kBandLabel) + freq(p.GetEnvelopeHighpassPtr()) + L"-" +
+                   freq(p.GetEnvelopeRangePtr()) + FreqUnitName() +
+                   label_part(r6600::kSampleCountLabel) + count_text(p.GetSampleCountPtr());
         case DataTypeDc:
-            return L"dc ch:" + c1;
+            return L"dc" + label_part(r6600::kChannelLabel) + c1;
         case DataTypeCenterLine:
-            return L"center line ch:" + two_channels(p);
+            return L"center line" + label_part(r6600::kChannelLabel) + two_channels(p);
         case DataTypeSmax:
-            return L"Smax ch:" + two_channels(p) + format_band_summary(p) + record_length(p);
+            return L"Smax" + label_part(r6600::kChannelLabel) + two_channels(p) +
+                   format_band_summary(p) + record_length(p);
         case DataTypeBinaryInput:
             // Binary inputs count 8 per module of offset.
-            return L"binary input ch:" + format_binary_input_number(p.GetFirstChannelPtr(), 1);
+            return L"binary input" + label_part(r6600::kChannelLabel) +
+                   format_binary_input_number(p.GetFirstChannelPtr(), 1);
         case DataTypeOctaveSpectrum:
             return octave_title(p);
         case DataTypeSoundLevel:
-            return L"L ch:" + c1;
+            return L"L" + label_part(r6600::kChannelLabel) + c1;
         case DataTypeEqSoundLevel:
-            return L"Leq ch:" + c1;
+            return L"Leq" + label_part(r6600::kChannelLabel) + c1;
         case DataTypeCepstrum:
-            return L"cepstrum ch:" + c1 + L" R:" + freq(p.GetLowerFrequencyPtr()) + L"-" +
-                   freq(p.GetFrequencyRangePtr()) + FreqUnitName() + L" L:" +
-                   count_text(p.GetLinesPtr());
+            return L"cepstrum" + label_part(r6600::kChannelLabel) + c1 +
+                   label_part(r6600::kRangeLabel) + freq(p.GetLowerFrequencyPtr()) + L"-" +
+                   freq(p.GetFrequencyRangePtr()) + FreqUnitName() +
+                   label_part(r6600::kLinesLabel) + count_text(p.GetLinesPtr());
         case DataTypeTevra:
-            return L"tevra ch:" + c1;
+            return L"tevra" + label_part(r6600::kChannelLabel) + c1;
         case DataTypePhaseShift:
             return harmonic_title(p, L"phase shift", two_channels(p));
         case DataTypeRecord:
@@ -208,37 +239,40 @@ std::wstring title_of_type(const DataCellTypeParam& p, int32_t code, bool limit)
         case DataTypeUltrasound:
             return L"ultrasound";
         case DataTypeFilteredOrbit:
-            return L"filtered orbit ch:" + two_channels(p) + L" " +
+            return L"filtered orbit" + label_part(r6600::kChannelLabel) + two_channels(p) + L" " +
                    order_range_text(p.GetOrderParamsPtr());
         case DataTypeOrderSpectrum:
-            return (p.IsTwoSided() ? L"order full spectrum ch:" + two_channels(p)
-                                   : L"order spectrum ch:" + c1) +
-                   L" L:" + count_text(p.GetLinesPtr());
+            return (p.IsTwoSided() ? L"order full spectrum" + label_part(r6600::kChannelLabel) +
+                                         two_channels(p)
+                                   : L"order spectrum" + label_part(r6600::kChannelLabel) + c1) +
+                   label_part(r6600::kLinesLabel) + count_text(p.GetLinesPtr());
         case DataTypeIRCamera:
         case DataTypeImage:
             return data_type_name_text(&code);
         case DataTypeMcsa:
             return mcsa_title(p);
         case DataTypeComplexSmax:
-            return L"complex Smax ch:" + two_channels(p) + format_band_summary(p) +
-                   record_length(p);
+            return L"complex Smax" + label_part(r6600::kChannelLabel) + two_channels(p) +
+                   format_band_summary(p) + record_length(p);
         case DataTypeDensity:
             return L"density - " + graph_title_text(p, false, limit);
         case DataTypeMinMax:
             return L"min/max - " + graph_title_text(p, false, limit);
         case DataTypeQvmxDemodTime:
-            return L"qvmx g-demod time" + qvmx_middle(p) + L"NS:" +
+            return L"qvmx " + envelope(L" time") + qvmx_middle(p) + r6600::kSampleCountLabel +
                    count_text(p.GetSampleCountPtr());
         case DataTypeQvmxSpec:
-            return L"qvmx spectrum" + qvmx_middle(p) + L"L:" + count_text(p.GetLinesPtr());
+            return L"qvmx spectrum" + qvmx_middle(p) + r6600::kLinesLabel +
+                   count_text(p.GetLinesPtr());
         case DataTypeQvmxDemodSpec:
-            return L"qvmx g-demod spectrum" + qvmx_middle(p) + L"L:" + count_text(p.GetLinesPtr());
+            return L"qvmx " + envelope(L" spectrum") + qvmx_middle(p) + r6600::kLinesLabel +
+                   count_text(p.GetLinesPtr());
         case DataTypeQvmxWideband:
-            return L"qvmx " + value_type(p) + qvmx_middle(p) + L"NS:" +
+            return L"qvmx " + value_type(p) + qvmx_middle(p) + r6600::kSampleCountLabel +
                    count_text(p.GetSampleCountPtr());
         case DataTypeQvmxDemodWideband:
-            return L"qvmx g-demod " + value_type(p) + qvmx_middle(p) + L"NS:" +
-                   count_text(p.GetSampleCountPtr());
+            return L"qvmx " + envelope(L" " + value_type(p)) + qvmx_middle(p) +
+                   r6600::kSampleCountLabel + count_text(p.GetSampleCountPtr());
         case DataTypeUlmexPoint:
             return ulmex_point_title(p);
         default:

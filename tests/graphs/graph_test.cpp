@@ -375,7 +375,9 @@ TEST_F(Band, QueriesNeedCompleteDataTimeViewActualSetAndAPeriod) {
     EXPECT_TRUE(g->CanShortenBand(0));
     EXPECT_TRUE(g->CanLengthenBand(0));
     EXPECT_FALSE(g->CanShortenBand(1));  // no second window
-    EXPECT_TRUE(g->CanShortenBand(2));   // one of the two is enough
+    EXPECT_FALSE(g->CanShortenBand(2));  // both windows must exist
+    EXPECT_FALSE(g->DoShortenBand(0, 2));
+    EXPECT_EQ(Length(), 20.0f);
 
     trend_state().trendMode = 1;
     EXPECT_FALSE(g->CanShiftBand(0));
@@ -394,6 +396,22 @@ TEST_F(Band, QueriesNeedCompleteDataTimeViewActualSetAndAPeriod) {
     EXPECT_FALSE(g->CanChangeBandLength(2));
     EXPECT_FALSE(g->DoShortenBand(0, 0));
     EXPECT_EQ(Length(), 20.0f);
+}
+
+// The keys of both channels need both windows; then one that can take the step is enough.
+TEST_F(Band, BothChannelsNeedBothWindows) {
+    r6600::DataCellTypeParam& p = b.GetItemTypeParam();
+    ASSERT_NE(p.GetSettings<r6600::SpectrumSettings>(), nullptr);
+    p.GetSettings<r6600::SpectrumSettings>()->fullSpectrum = true;
+    ASSERT_NE(p.GetSecondWindowTypePtr(), nullptr);
+    *p.GetSecondWindowTypePtr() = r6600::WindowExponential;
+    *p.GetSecondWindowShiftPtr() = 0;
+    *p.GetSecondWindowLengthPtr() = 1;  // one sample: cannot be shortened
+    EXPECT_FALSE(g->CanShortenBand(1));
+    EXPECT_TRUE(g->CanShortenBand(2));
+    *p.GetSecondWindowTypePtr() = r6600::WindowHann;  // no window to adjust
+    EXPECT_FALSE(g->CanShortenBand(2));
+    EXPECT_TRUE(g->CanShortenBand(0));
 }
 
 TEST_F(Band, LengthStopsAtOneSampleAndAtTheLastSample) {

@@ -227,6 +227,24 @@ TEST_F(TimeGraph, OrbitViewOfTheProbeSignalsOffsetsBothAxesByTheGaps) {
     EXPECT_EQ(g->GetCursorPlotArea(), &g->UpperArea());
 }
 
+// With the time axes in degrees of the revolution, the degrees are named with the sense in
+// which the record counts its angles, as its phases are.
+TEST_F(TimeGraph, DegreeTimeAxisNamesTheSenseOfTheAngles) {
+    OrbitBuffer b(3, 200);
+    b.SetComplete(true);
+    b.maximum = 1.0;
+    b.minimum = -1.0;
+    b.Settings().timeAxeUnit = 1;
+    b.Settings().orbitView = 0;
+    for (const bool against : {false, true}) {
+        b.Header().SetAgainstRotation(against);
+        auto g = Show<CGraphOrbit>(b);
+        const std::wstring unit = against ? L"\u00B0\u1D2C\u1D3F" : L"\u00B0\u1D42\u1D3F";
+        EXPECT_NE(g->ReadoutText().find(unit + L";X="), std::wstring::npos)
+            << "against " << against;
+    }
+}
+
 TEST_F(TimeGraph, ProbeLabelsSitAtTheirAnglesAroundTheOrbit) {
     OrbitBuffer b(3, 200);
     b.SetComplete(true);

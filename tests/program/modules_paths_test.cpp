@@ -59,6 +59,7 @@
 #include "widgets/soft_key_manager.h"
 #include "widgets/status_bar.h"
 #include "support/test_support.h"
+#include "texts/meas_setup_texts.h"
 #include "texts/status_texts.h"
 #include "texts/tevra_texts.h"
 #include "widgets/btn_bar.h"
@@ -1577,6 +1578,62 @@ TEST(LauncherLanguage, TheMenuKeyShowsTheChosenLanguage) {
     ASSERT_TRUE(w.Key(ui::vk_f(11)));
     ASSERT_TRUE(w.WaitForDialog("widgets::MainMenuDialog"));
     EXPECT_TRUE(w.View().StatusHas(L"NABIDKA")) << w.View().Describe();
+    ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+}
+
+// A word the program lowers is lowered in the chosen language's own letters: the advanced
+// balancer's Resolution row reads "<speed> / 4" with the language's word for speed in lower
+// case, in the row as in its list of choices (Cyrillic, which the "C" locale would leave as
+// it stands).
+TEST(BalancerLanguage, TheResolutionRowLowersTheLanguagesWord) {
+    ProgramWalker::Options options;
+    options.openModule = L"advanced balancer";
+    options.prepare = [](const fs::path& work) {
+        platform::write_ini_string(L"globals", L"language", L"TST",
+                                   test::wide(work / "data/KT7.cfg"));
+    };
+    options.prepareProgram = [](const fs::path& program) {
+        fs::create_directories(program / "KT7lang");
+        write_language(program / "KT7lang/ENG.txt", L"");
+        write_language(
+            program / "KT7lang/TST.txt",
+            L"[Balancer]\r\nSpeed=\u0421\u041A\u041E\u0420\u041E\u0421\u0422\u042C\r\n\r\n");
+    };
+    ProgramWalker w(options);
+    ASSERT_TRUE(w.Start());
+    ASSERT_TRUE(w.WaitForScreen("ScreenModulAdvBalancer"));
+    // "Project", "New", the proposed name, then the new job's settings.
+    ASSERT_TRUE(test::press_shown(w, L"Project"));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.popup.empty(); }, "the menu"));
+    test::choose_list_row(w, L"New");
+    ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(
+        w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; }, "the new job listed"));
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.WaitForDialog("AdvBalancerDlg"));
+    ASSERT_TRUE(w.Settle());
+    const std::wstring lowered = L"\u0441\u043A\u043E\u0440\u043E\u0441\u0442\u044C";
+    std::wstring value;
+    w.OnUi([&value] {
+        ui::EventLoop* loop = ui::EventLoop::Current();
+        for (ui::WindowHandle h : loop->ModalStack())
+            if (auto* d = dynamic_cast<ModalParamDlg*>(loop->FromHandle(h))) {
+                const unsigned at = d->IndexOfId(32);  // Resolution
+                if (at < d->Count())
+                    value = d->GetValueText(at);
+            }
+    });
+    EXPECT_EQ(value, lowered + L" / 4") << platform::to_utf8(value);
+    // Its list of choices: every one begins with the lowered word.
+    for (int i = 0; dialog_row(w, false).rfind(texts::MeasDlg().Resolution, 0) != 0; ++i) {
+        ASSERT_LT(i, 30) << "no Resolution row";
+        ASSERT_TRUE(w.Key(ui::VK_DOWN));
+    }
+    ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    ASSERT_TRUE(w.Settle());
+    const std::wstring option = dialog_row(w, true);
+    EXPECT_EQ(option.rfind(lowered + L" / ", 0), 0u) << platform::to_utf8(option);
     ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
 }
 

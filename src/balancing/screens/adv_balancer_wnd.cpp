@@ -9,12 +9,13 @@
 
 #include <cmath>
 
-#include "instrument/instrument.h"
-#include "instrument/instrument_globals.h"
 #include "balancing/balancer_cross_check.h"
 #include "balancing/balancing_drawing_style.h"
+#include "core/app_constants.h"
 #include "core/definitions.h"
 #include "core/phasor.h"
+#include "instrument/instrument.h"
+#include "instrument/instrument_globals.h"
 #include "modules/screen_modul_project2.h"
 #include "platform/gfx/draw_context.h"
 #include "platform/ui/virtual_keys.h"
@@ -94,7 +95,7 @@ std::wstring angle_text(double degrees) {
 }
 
 std::wstring percentage_text(float percentage) {
-    return format_tenths(percentage) + L"%";
+    return format_tenths(percentage) + r6600::kPercentSign;
 }
 
 }  // namespace
