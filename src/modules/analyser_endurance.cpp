@@ -99,7 +99,7 @@ void AnalyserEndurance::OnTestTimer() {
     screen_.UpdateInfoLine();
 }
 
-void AnalyserEndurance::TestAdvance(EnduranceTest& test) {
+void AnalyserEndurance::StepTest(EnduranceTest& test) {
     if (itemList_.IsItemListShown()) {
         widgets::MySelectDlg& list = *screen_.MainList();
         if (list.Count() == 0 || list.CurrentIndex() >= list.Count())
@@ -133,7 +133,7 @@ void AnalyserEndurance::TestAdvance(EnduranceTest& test) {
     test.OnMeasStarted();
 }
 
-void AnalyserEndurance::TestNextPoint(EnduranceTest& test) {
+void AnalyserEndurance::AdvanceTest(EnduranceTest& test) {
     const r6600::ProjectItem* place = session_.Project().GetActualSetEnvironment();
     const int32_t setId = place != nullptr ? place->id : -1;
     port_.GoBack();

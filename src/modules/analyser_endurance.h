@@ -46,8 +46,8 @@ class AnalyserEndurance final : public EnduranceTestHost {
     // --- EnduranceTestHost ---
     void StartTestTimer() override;
     void ReselectSet() override;
-    void TestAdvance(EnduranceTest& test) override;
-    void TestNextPoint(EnduranceTest& test) override;
+    void StepTest(EnduranceTest& test) override;
+    void AdvanceTest(EnduranceTest& test) override;
 
   private:
     Screen& screen_;              // not owned

@@ -59,10 +59,10 @@ void EnduranceTest::OnTimer() {
     }
     if (measFinished) {
         measFinished = false;
-        analyser.TestNextPoint(*this);
+        analyser.AdvanceTest(*this);
         return;
     }
-    analyser.TestAdvance(*this);
+    analyser.StepTest(*this);
 }
 
 void EnduranceTest::OnMeasStarted() {

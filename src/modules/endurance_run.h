@@ -31,10 +31,10 @@ class EnduranceTestHost {
     virtual void ReselectSet() = 0;
     // No wait due and no measurement just finished: opens the selected entry, starts a
     // measurement (then OnMeasStarted) or reports a completed one (OnMeasFinished).
-    virtual void TestAdvance(EnduranceTest& test) = 0;
+    virtual void StepTest(EnduranceTest& test) = 0;
     // After the wait that followed a finished measurement: leaves the measurement view,
     // selects the next row and sets the countdown (delay after point, machine or route).
-    virtual void TestNextPoint(EnduranceTest& test) = 0;
+    virtual void AdvanceTest(EnduranceTest& test) = 0;
 };
 
 class EnduranceTest {

@@ -330,10 +330,10 @@ TEST_F(AnalyserEnduranceAlone, IsOfferedAtTheTopAndStepsIntoTheSelectedRow) {
 
     EnduranceTest runner(repeatTest_, app_paths().config_file);
     // At the top the selected machine is entered; at a machine its place becomes the set.
-    repeatTest_.TestAdvance(runner);
+    repeatTest_.StepTest(runner);
     EXPECT_EQ(MainRows(), (Texts{L"P1", L"P2"}));
     EXPECT_FALSE(repeatTest_.CanStartTest()) << "below the top";
-    repeatTest_.TestAdvance(runner);
+    repeatTest_.StepTest(runner);
     EXPECT_EQ(port_.calls, Calls{"ShowGraphs"});
     ASSERT_NE(session_.Project().GetActualSetEnvironment(), nullptr);
     EXPECT_EQ(session_.Project().GetActualSetEnvironment()->id, int32_t(p1_));
@@ -345,7 +345,7 @@ TEST_F(AnalyserEnduranceAlone, IsOfferedAtTheTopAndStepsIntoTheSelectedRow) {
         itemList_.BuildItemList();
         itemList_.SelectItemRow(int32_t(p1_));
     };
-    repeatTest_.TestNextPoint(runner);
+    repeatTest_.AdvanceTest(runner);
     EXPECT_EQ(port_.calls, (Calls{"ShowGraphs", "ReselectSet", "GoBack"}));
     EXPECT_EQ(SelectedRow(), L"P2");
 }

@@ -19,12 +19,12 @@ class FakeAnalyser : public EnduranceTestHost {
   public:
     void StartTestTimer() override { calls.push_back("timer"); }
     void ReselectSet() override { calls.push_back("reselect"); }
-    void TestNextPoint(EnduranceTest& test) override {
+    void AdvanceTest(EnduranceTest& test) override {
         calls.push_back("advance");
         test.SetCountdown(static_cast<uint32_t>(test.GetDelayAfterPoint()));
     }
     // Open, start (then the measurement runs for runMs), report finished.
-    void TestAdvance(EnduranceTest& test) override {
+    void StepTest(EnduranceTest& test) override {
         calls.push_back("step");
         if (!open) {
             open = true;

@@ -523,8 +523,9 @@ void AdvBalancerWnd::RefreshPoints() {
         if (p < channelEntries_.size())
             channelEntries_[p]->SetValue(channel);
         const bool marked = int32_t(p) >= groupFirst_ && int32_t(p) < groupEnd_ && channel != -1;
-        pointHeaders_[p]->SetText(
-            join({texts::Balancer().Point, index_letter(int32_t(p)) + (marked ? L"*" : L"")}));
+        // Once refreshed the header is the letter alone ("Point" heads the row), with "*" on
+        // the points that the next measurement takes.
+        pointHeaders_[p]->SetText(index_letter(int32_t(p)) + (marked ? L"*" : L""));
     }
 }
 

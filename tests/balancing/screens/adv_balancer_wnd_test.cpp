@@ -127,8 +127,8 @@ TEST_F(AdvBalancerTest, GroupMarkFollowsTheChannelsOfThePoints) {
         std::vector<std::wstring> first, second;
     };
     const std::vector<Case> cases{
-        {{0, 0, 1}, {L"Point A*", L"Point B", L"Point C"}, {L"Point A", L"Point B*", L"Point C*"}},
-        {{-1, 1, 2}, {L"Point A", L"Point B*", L"Point C*"}, {L"Point A", L"Point B*", L"Point C*"}},
+        {{0, 0, 1}, {L"A*", L"B", L"C"}, {L"A", L"B*", L"C*"}},
+        {{-1, 1, 2}, {L"A", L"B*", L"C*"}, {L"A", L"B*", L"C*"}},
     };
     for (const Case& c : cases) {
         r6600::AdvBalancerProject job(Settings(1, 3, c.channels));
@@ -358,7 +358,7 @@ TEST_F(AdvBalancerTest, PointGroupsAreMeasuredOneAfterTheOther) {
     // The mark moved on to the group that still lacks values.
     EXPECT_EQ(w->GroupFirst(), 1);
     EXPECT_EQ(w->GroupEnd(), 3);
-    EXPECT_EQ(w->PointHeaders()[1]->Text(), L"Point B*");
+    EXPECT_EQ(w->PointHeaders()[1]->Text(), L"B*");
     measure({3.0, 4.0});
     EXPECT_DOUBLE_EQ(w->Project().GetReadingRaw(0, 1).amplitude, 3.0);
     EXPECT_DOUBLE_EQ(w->Project().GetReadingRaw(0, 2).amplitude, 4.0);
