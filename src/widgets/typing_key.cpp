@@ -19,12 +19,16 @@ void TypingKey::Parse(std::wstring_view text, std::wstring_view excluded) {
             part.clear();
         }
     }
+    const auto withheld = [&](wchar_t c) { return excluded.find(c) != std::wstring_view::npos; };
     // A text of another shape (a translation without its caption, say) leaves the key as it
-    // was rather than blank.
-    if (parts.size() != 3)
+    // was rather than blank, yet without the characters this entry withholds.
+    if (parts.size() != 3) {
+        std::erase_if(characters, withheld);
+        count = int32_t(characters.size());
         return;
+    }
     for (std::wstring& p : parts)
-        std::erase_if(p, [&](wchar_t c) { return excluded.find(c) != std::wstring_view::npos; });
+        std::erase_if(p, withheld);
     *this = TypingKey();
     value = parse_int_or_default(parts[0], 0);
     caption = parts[0];

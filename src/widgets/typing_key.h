@@ -24,7 +24,7 @@ struct TypingKey {
     // "value@characters@caption", cut at every "@" with empty parts skipped, then every
     // excluded character removed from the parts: the caption is the value, followed by a line
     // break and the third part when that is still not empty. A text that does not give exactly
-    // three parts leaves the key as it was.
+    // three parts leaves the key as it was, less the excluded characters.
     void Parse(std::wstring_view text, std::wstring_view excluded);
     // Parse, then characters and caption in upper (lower) case.
     void InitUpper(std::wstring_view text, std::wstring_view excluded);

@@ -328,6 +328,11 @@ TEST(TypingKey, ATextOfAnotherShapeLeavesTheKeyAsItWas) {
         EXPECT_EQ(key.caption, L"5\nJKL") << text;
         EXPECT_EQ(key.count, 4) << text;
     }
+    // Yet what the new entry withholds is gone: a name entry never types an excluded character.
+    key.InitUpper(L"0@0.,;/?@sym", L"");
+    key.InitUpper(L"0@0.,;/?", L"/?");
+    EXPECT_EQ(key.characters, L"0.,;");
+    EXPECT_EQ(key.count, 4);
 }
 
 TEST(TypingKey, CaseMappingKnowsLettersBeyondAscii) {
