@@ -8,21 +8,28 @@
 #include "system/ini_values.h"
 
 void TypingKey::Parse(std::wstring_view text, std::wstring_view excluded) {
-    *this = TypingKey();
-    std::wstring kept;
-    for (wchar_t c : text) {
-        if (excluded.find(c) == std::wstring_view::npos)
-            kept += c;
+    // Cut at every "@"; empty parts (two "@" in a row, an "@" at either end) count for nothing.
+    std::vector<std::wstring> parts;
+    std::wstring part;
+    for (wchar_t c : std::wstring(text) + L'@') {
+        if (c != L'@') {
+            part += c;
+        } else if (!part.empty()) {
+            parts.push_back(std::move(part));
+            part.clear();
+        }
     }
-    std::vector<std::wstring> parts{std::wstring()};
-    for (wchar_t c : kept) {
-        if (c == L'@')
-            parts.emplace_back();
-        else
-            parts.back() += c;
-    }
-    if (parts.size() != 3)
+    const auto withheld = [&](wchar_t c) { return excluded.find(c) != std::wstring_view::npos; };
+    // A text of another shape (a translation without its caption, say) leaves the key as it
+    // was rather than blank, yet without the characters this entry withholds.
+    if (parts.size() != 3) {
+        std::erase_if(characters, withheld);
+        count = int32_t(characters.size());
         return;
+    }
+    for (std::wstring& p : parts)
+        std::erase_if(p, withheld);
+    *this = TypingKey();
     value = parse_int_or_default(parts[0], 0);
     caption = parts[0];
     if (!parts[2].empty())

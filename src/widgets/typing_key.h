@@ -21,9 +21,10 @@ struct TypingKey {
     std::wstring caption;        // shown on the key
     std::wstring secondCaption;  // shown small on the key
 
-    // Every excluded character removed, then "value@characters@caption": the caption is
-    // the value, followed by a line break and the third part when that is not empty. Any
-    // other number of "@"-separated parts leaves the key empty.
+    // "value@characters@caption", cut at every "@" with empty parts skipped, then every
+    // excluded character removed from the parts: the caption is the value, followed by a line
+    // break and the third part when that is still not empty. A text that does not give exactly
+    // three parts leaves the key as it was, less the excluded characters.
     void Parse(std::wstring_view text, std::wstring_view excluded);
     // Parse, then characters and caption in upper (lower) case.
     void InitUpper(std::wstring_view text, std::wstring_view excluded);

@@ -301,8 +301,12 @@ TEST(TypingKey, ParsesTheAlphabetTextsWithTheExcludedCharactersRemoved) {
         {L"1@ 1@space", L"", 1, L" 1", L"1\nspace"},
         {L"1@ 1@space", L" ", 1, L"1", L"1\nspace"},
         {L"0@0.,;-+_/?!:<>%@.,;", L"./\\|?*<>:\"", 0, L"0,;-+_!%", L"0\n,;"},
-        {L"7@pqrs7@", L"", 7, L"pqrs7", L"7"},
-        {L"2@abc2@abc", L"@", 0, L"", L""},  // no separators left
+        // Empty parts count for nothing: "@" at either end or twice in a row.
+        {L"@3@def3@@def@", L"", 3, L"def3", L"3\ndef"},
+        {L"2@abc2@abc", L"@", 2, L"abc2", L"2\nabc"},  // the text is cut before exclusion
+        {L"1@.@dot", L".", 1, L"", L"1\ndot"},
+        // Any other shape leaves the key as it was (here: as built).
+        {L"7@pqrs7@", L"", 0, L"", L""},
         {L"2@abc@2@abc", L"", 0, L"", L""},
     };
     for (const auto& c : cases) {
@@ -313,6 +317,22 @@ TEST(TypingKey, ParsesTheAlphabetTextsWithTheExcludedCharactersRemoved) {
         EXPECT_EQ(key.caption, c.caption) << c.text;
         EXPECT_EQ(key.count, int32_t(std::wstring(c.characters).size())) << c.text;
     }
+}
+
+TEST(TypingKey, ATextOfAnotherShapeLeavesTheKeyAsItWas) {
+    TypingKey key;
+    key.InitUpper(L"5@jkl5@jkl", L"");
+    for (const wchar_t* text : {L"5@jkl5@", L"5@jkl5", L"5@jkl@5@jkl", L"@@"}) {
+        key.InitUpper(text, L"");
+        EXPECT_EQ(key.characters, L"JKL5") << text;
+        EXPECT_EQ(key.caption, L"5\nJKL") << text;
+        EXPECT_EQ(key.count, 4) << text;
+    }
+    // Yet what the new entry withholds is gone: a name entry never types an excluded character.
+    key.InitUpper(L"0@0.,;/?@sym", L"");
+    key.InitUpper(L"0@0.,;/?", L"/?");
+    EXPECT_EQ(key.characters, L"0.,;");
+    EXPECT_EQ(key.count, 4);
 }
 
 TEST(TypingKey, CaseMappingKnowsLettersBeyondAscii) {
@@ -335,6 +355,17 @@ TEST_F(SoftKeyManagerTest, TheLayersReadTheAlphabetAsItStandsWhenBuilt) {
     manager().SetTypingLayers(L"", false, true, false, false, false);
     alphabet.Digit2 = saved;
     EXPECT_EQ(manager().TypingKeysOf(0)->at(2).characters, L"ABC\u010C2");
+}
+
+TEST_F(SoftKeyManagerTest, AnAlphabetTextWithEmptyPartsStillFillsItsKey) {
+    // A translation with a stray "@" at an end or doubled keeps its three parts.
+    texts::AlphabetSection& alphabet = texts::Alphabet();
+    const std::wstring saved = alphabet.Digit2;
+    alphabet.Digit2 = L"@2@abc2@@abc@";
+    manager().SetTypingLayers(L"", false, true, false, false, false);
+    alphabet.Digit2 = saved;
+    EXPECT_EQ(manager().TypingKeysOf(0)->at(2).characters, L"ABC2");
+    EXPECT_EQ(view_.faces[2].caption, L"2\nABC");
 }
 
 // --- Requests to the main window ------------------------------------------------------------
