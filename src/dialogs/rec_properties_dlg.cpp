@@ -23,9 +23,9 @@ std::wstring tenths(double hz) {
     return format_tenths_plain(hz * FreqUnitFactor());
 }
 
-// "AC A1": the kind, the module letter and the channel number.
-std::wstring channel_label(const std::wstring& kind, int32_t channel) {
-    return fmt::sprintf(L"%s %s%d", kind, format_module_letter(0), channel + 1);
+// "AC B1": the kind, the letter of the board the record was taken on and the channel number.
+std::wstring channel_label(const std::wstring& kind, int32_t board, int32_t channel) {
+    return fmt::sprintf(L"%s %s%d", kind, format_module_letter(board), channel + 1);
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ void RecPropertiesDlg::BuildRows() {
     const std::wstring& off = texts::Common().off;
     for (int32_t n = 0; n < 4; ++n) {
         const r6600::AcSensorSettings& s = format_.acSensors[size_t(n)];
-        AddPlainRow(channel_label(texts::MenuSensors().Ac, n),
+        AddPlainRow(channel_label(texts::MenuSensors().Ac, format_.selection.board, n),
                     format_.IsAcEnabled(n)
                         ? fmt::sprintf(L"%s/%s [mV / %s]", on, format_param_number5(&s.sensitivity),
                                        unit_text_copy(&s.unit))
@@ -70,7 +70,7 @@ void RecPropertiesDlg::BuildRows() {
     }
     for (int32_t n = 0; n < 4; ++n) {
         const r6600::DcSensorSettings& s = format_.dcSensors[size_t(n)];
-        AddPlainRow(channel_label(texts::MenuSensors().Dc, n),
+        AddPlainRow(channel_label(texts::MenuSensors().Dc, format_.selection.board, n),
                     format_.IsDcEnabled(n)
                         ? fmt::sprintf(L"%s/%s [mV / %s], %s [mV]", on,
                                        format_param_number5(&s.sensitivity), unit_text_copy(&s.unit),

@@ -269,10 +269,14 @@ std::vector<AnalyserMenuRow> analyser_meas_menu_rows(const AnalyserMenuState& st
 std::wstring analyser_speed_text(const AnalyserSpeedFacts& f) {
     std::vector<std::wstring> pieces;
     const std::wstring undef = texts::MeasDlg().undef;
-    if (f.lineSpeedValid)
+    // An undefined line speed goes with the diameter that follows it: ", " joins the two.
+    bool lineSpeedUndefined = false;
+    if (f.lineSpeedValid) {
         pieces.push_back(fmt::sprintf(L"LS: %s", f.lineSpeedText));
-    else if (f.needsSpeed && f.linearMode && f.speedHz <= 0.0 && f.hasPlaceOrDiameter)
+    } else if (f.needsSpeed && f.linearMode && f.speedHz <= 0.0 && f.hasPlaceOrDiameter) {
         pieces.push_back(fmt::sprintf(L"LS: %s", undef));
+        lineSpeedUndefined = true;
+    }
     if (f.diameterValid)
         pieces.push_back(fmt::sprintf(L"D: %s", f.diameterText));
     else if (f.linearMode)
@@ -290,8 +294,11 @@ std::wstring analyser_speed_text(const AnalyserSpeedFacts& f) {
         pieces.push_back(fmt::sprintf(L"%s: %s", texts::Common().Speed, undef));
     }
     std::wstring out;
-    for (const std::wstring& piece : pieces)
-        out += (out.empty() ? L"" : L"; ") + piece;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            out += i == 1 && lineSpeedUndefined ? L", " : L"; ";
+        out += pieces[i];
+    }
     return out;
 }
 

@@ -338,4 +338,16 @@ TEST_F(RecPropertiesTest, TheHeaderIsShownWithItsLocalStartLengthAndSensors) {
     EXPECT_EQ(ValueLabelled(undatedRows, L"Length"), L"01:02:03");
 }
 
+TEST_F(RecPropertiesTest, TheChannelsAreNamedAfterTheBoardTheRecordWasTakenOn) {
+    UseSoftKeys();
+    r6600::RecordingFormat format = r6600::default_recording_format();
+    format.selection.board = 1;
+    RecPropertiesDlg dialog;
+    dialog.Load(&format, 10 * kTicksPerSecond, 0);
+    const auto rows = Shown(dialog);
+    EXPECT_NE(ValueLabelled(rows, L"AC B1"), L"<none>");
+    EXPECT_NE(ValueLabelled(rows, L"DC B4"), L"<none>");
+    EXPECT_EQ(ValueLabelled(rows, L"AC A1"), L"<none>") << "board B's inputs are not board A's";
+}
+
 }  // namespace

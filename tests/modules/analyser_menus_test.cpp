@@ -132,7 +132,11 @@ TEST(AnalyserInfoLine, TrendViewAndLineSpeedTexts) {
     f.needsSpeed = true;
     f.diameterValid = true;
     f.diameterText = L"100 mm";
-    EXPECT_EQ(analyser_speed_text(f), L"LS: undef; D: 100 mm");
+    // An undefined line speed and the diameter read as one piece.
+    EXPECT_EQ(analyser_speed_text(f), L"LS: undef, D: 100 mm");
+    f.diameterValid = false;
+    EXPECT_EQ(analyser_speed_text(f), L"LS: undef, D: undef");
+    f.diameterValid = true;
     f.lineSpeedValid = true;
     f.lineSpeedText = L"2.5 m/s";
     EXPECT_EQ(analyser_speed_text(f), L"LS: 2.5 m/s; D: 100 mm");

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "acquisition/records/record_fixture.h"
+#include "dialogs/modal_param_dlg.h"
 #include "platform/code_page.h"
+#include "platform/ui/event_loop.h"
 #include "platform/ui/virtual_keys.h"
 #include "program/main_paths.h"
 #include "widgets/btn_bar.h"
@@ -59,6 +62,30 @@ void with_record(const fs::path& work) {
     shape.rate = 4096;
     shape.frames = 24;
     ASSERT_TRUE(test::make_record(work / "data/KT7recorder", "rec1", shape));
+}
+
+// The same record taken on the second board (B).
+void with_board_b_record(const fs::path& work) {
+    test::RecordShape shape;
+    shape.rate = 4096;
+    shape.frames = 24;
+    shape.board = 1;
+    ASSERT_TRUE(test::make_record(work / "data/KT7recorder", "rec1", shape));
+}
+
+// The labels of the open settings dialog's rows.
+std::vector<std::wstring> dialog_labels(ProgramWalker& w) {
+    std::vector<std::wstring> labels;
+    w.OnUi([&labels] {
+        ui::EventLoop* loop = ui::EventLoop::Current();
+        for (ui::WindowHandle h : loop->ModalStack())
+            if (auto* d = dynamic_cast<ModalParamDlg*>(loop->FromHandle(h))) {
+                labels.clear();
+                for (unsigned i = 0; i < d->Count(); ++i)
+                    labels.push_back(d->GetRow(i)->label);
+            }
+    });
+    return labels;
 }
 
 // The preview's keys: ESC "Close Project", ENTER "START", F3 "Properties" (side buttons: on
@@ -163,6 +190,28 @@ const int kRows = test::add_main_paths({
          preview_keys_hold(w, "opened at start");
      },
      with_record, test::kBothLayouts},
+    // A record's properties name its inputs after the board it was taken on.
+    {"RecorderPropertiesNameTheRecordsBoard", 5, L"recorder/rec1",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulRecorder"));
+         ASSERT_TRUE(w.WaitFor(
+             [](const ProgramView& v) { return v.title == L"rec1" && no_dialog(v); },
+             "the preview of rec1"));
+         ASSERT_TRUE(w.Settle());
+         ASSERT_TRUE(test::press_shown(w, L"Properties"));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& p) { return p.dialog == "RecPropertiesDlg"; },
+                               "the record's properties"));
+         const std::vector<std::wstring> labels = dialog_labels(w);
+         auto has = [&labels](const std::wstring& label) {
+             return std::find(labels.begin(), labels.end(), label) != labels.end();
+         };
+         EXPECT_TRUE(has(L"AC B1") && has(L"AC B4") && has(L"DC B1"))
+             << w.View().Describe();
+         EXPECT_FALSE(has(L"AC A1")) << "board B's inputs are not board A's";
+         ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+         ASSERT_TRUE(w.WaitFor(no_dialog, "the properties closed"));
+     },
+     with_board_b_record},
 });
 
 }  // namespace
