@@ -648,8 +648,8 @@ std::vector<Key> band_page_keys() {
             pair_key(F7, L"Shift2", On::No),
             pair_key(F8, L"Length2", On::No),
             pair_key(F9, L"Length2", On::No),
-            pair_key(F10, L"Shift12", On::Yes),
-            pair_key(F11, L"Shift12", On::Yes),
+            pair_key(F10, L"Shift12", On::No),
+            pair_key(F11, L"Shift12", On::No),
             on(ESC, nullptr),
             on(ENTER, nullptr),
             off(UP),
@@ -743,8 +743,9 @@ std::vector<KeyRow> rows() {
          side_page({.mode = L"Delta X", .tab = true, .up = true, .left = true, .right = true}),
          page_hints(true, L"Delta X")},
         // The spectrum's time view with a transient window: "Spectral\nWindow" leads to the
-        // band page: "Shift1", "Length1" and "Shift12" (both bands: the one there is) on,
-        // "Shift2" and "Length2" off for the one channel; ESC and BACK back to the first page.
+        // band page: "Shift1" and "Length1" on, "Shift2", "Length2" and "Shift12" off for the
+        // one window (both bands move only where both windows exist); ESC and BACK back to the
+        // first page.
         // The cursor stands at the start of the time signal (LEFT off). In the classic layout
         // TAB reaches "Shift" and "Length".
         {"AnalyserBands", "page after a run", kSoft,
