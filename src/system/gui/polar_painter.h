@@ -162,7 +162,6 @@ class PolarPainter {
     double FullScale() const { return fullScale_; }
     double Scale() const { return scale_; }
     bool IsClockwise() const { return clockwise_; }
-    double ZeroAngle() const { return zeroAngle_; }  // radians
     double SectorAngle() const { return sectorAngle_; }
     const gfx::Rect& LastLabelRect() const { return lastLabelRect_; }
     // The four angle labels of the last DrawFrame: text, box and the colour drawn in.
