@@ -233,9 +233,6 @@ std::vector<Step> analyser_steps(int module, const wchar_t* kind, bool continuou
     return steps;
 }
 
-using Hints = std::vector<std::wstring>;
-const Hints kNoHints{};
-
 // The graph page's first soft-key page: F2 its start (or "Record" while a record strip is
 // shown, leading to the strip's page), "Zoom" with data to zoom, "Control" and "Spectral\nWindow"
 // off for these graphs (a spectrum with its plain cursor and a time signal), "Graph\nMax/Min" for
@@ -351,8 +348,7 @@ Hints page_hints(bool cursor, const wchar_t* upDown) {
 // A pop-up menu over the module: its ENTER, ESC, arrows and HOME; F8 "Set" stays where no
 // list is under the menu, "Meas" where a graph page is; F9 the shortcut, "MENU" on F11.
 std::vector<Key> soft_module_menu(bool page, bool listUnder) {
-    std::vector<Key> keys{on(ENTER, nullptr), on(ESC, nullptr), on(UP, nullptr), on(DOWN, nullptr),
-                          on(HOME, nullptr),  off(F9),          on(F11, L"MENU")};
+    std::vector<Key> keys = join(soft_menu(), {off(F9), on(F11, L"MENU")});
     if (!listUnder)
         keys.push_back(on(F8, L"Set"));
     keys.push_back(page ? on(F10, L"Meas") : off(F10, L"Meas"));
@@ -473,6 +469,30 @@ std::vector<KeyRow> analyser_rows(const char* screen, const wchar_t* kind, bool 
     return rows;
 }
 
+// A mode's project "Demo" (the analyser's own for module 1) opened on a session playing the
+// record with the ICP fault, then its run's notice.
+Walk notice_walk(const char* screen, int module, const char* folder) {
+    return {screen, module == 2 ? L"route" : L"",
+            [folder](const std::filesystem::path& work) {
+                if (folder != nullptr)
+                    demo_in(folder)(work);
+                playing_an_icp_fault_record(work);
+            },
+            kBoth,
+            [module] {
+                std::vector<Step> steps{{"page", [module](ProgramWalker& w) {
+                                             if (module != 2) {
+                                                 ASSERT_NO_FATAL_FAILURE(open_module(w, module, "ScreenModulAnalyser"));
+                                             }
+                                             ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
+                                             ASSERT_NO_FATAL_FAILURE(open_demo(w));
+                                         }}};
+                for (Step& step : icp_notice_steps())
+                    steps.push_back(step);
+                return steps;
+            }()};
+}
+
 std::vector<Walk> walks() {
     return {
         {"Analyser", L"", {}, kBoth, analyser_steps(1, L"Set", false)},
@@ -515,6 +535,12 @@ std::vector<Walk> walks() {
                ASSERT_TRUE(w.Settle());
            },
            {kSide}}}},
+        // The analyser and its modes playing a record whose first input lost its sensor
+        // supply: a run shows the ICP notice; "Continue" gives the run its keys again.
+        notice_walk("AnalyserNotice", 1, nullptr),
+        notice_walk("RunupNotice", 3, "KT7runup"),
+        notice_walk("OctaveNotice", 9, "KT7octave"),
+        notice_walk("RouteNotice", 2, "KT7route"),
         {"Octave", L"", demo_in("KT7octave"), kBoth, analyser_steps(9, L"Set", false)},
         {"Route", L"route", demo_in("KT7route"), kBoth, analyser_steps(2, L"Route", false)},
         // The graph page's control page (soft keys) and the classic layout's "Delta X" mode.
@@ -661,8 +687,45 @@ std::vector<Key> band_page_keys() {
             on(HOME, nullptr)};
 }
 
+// The rows of a notice walk: the page playing the record (F2 "Record", the strip selected in
+// the classic layout), the ICP notice over the run, then the run's keys after "Continue":
+// the record's F2 stays the strip's, STOP is ESC (the classic ESC "STOP"), the page keys and
+// the arrows stay; the bottom row off. In the classic layout the strip stays selected: its
+// arrows (UP and DOWN its channels, LEFT and RIGHT its cursor), F10 no mode, F2 and F3 off;
+// the run-up's TRIGGER on ENTER.
+std::vector<KeyRow> notice_walk_rows(const char* screen) {
+    const bool runup = std::string(screen) == "RunupNotice";
+    const SidePage strip{.mode = L"", .tab = true, .graphKeys = false, .up = true, .right = true};
+    const Hints stripHints{L"Cursor", L"Select Ch."};
+    std::vector<KeyRow> rows{
+        {screen, "page", kSoft, soft_page(L"Record", false, true, false)},
+        {screen, "page", kSide, side_page(strip), stripHints},
+        {screen,
+         "notice continued",
+         kSoft,
+         {on(F2, L"Record"), either(F3, L"Zoom"), off(F4, L"Control"), off(F5, L"Spectral\nWindow"),
+          on(F6, L"Graph\nMax/Min"), on(F7, L"Graph\nProperties"), off(F9), on(ESC, nullptr),
+          on(ENTER, nullptr), off(UP), on(DOWN, nullptr), either(LEFT, nullptr),
+          either(RIGHT, nullptr), on(TAB, nullptr), rest_off()}},
+        {screen,
+         "notice continued",
+         kSide,
+         {on(ESC, L"STOP"), runup ? either(ENTER, L"TRIGGER") : off(ENTER, L"TRIGGER"), off(F5),
+          off(F6), off(F7), off(F8), off(F9), on(F10, L""), on(TAB, L"Arrow\nMode"),
+          off(F2, L"Graph\nMax/Min"), off(F3, L"Graph\nProperties"), on(UP, nullptr),
+          on(DOWN, nullptr), either(LEFT, nullptr), on(RIGHT, nullptr)},
+         stripHints},
+    };
+    for (KeyRow& row : notice_rows(screen))
+        rows.push_back(row);
+    return rows;
+}
+
 std::vector<KeyRow> rows() {
     std::vector<KeyRow> all;
+    for (const char* screen : {"AnalyserNotice", "RunupNotice", "OctaveNotice", "RouteNotice"})
+        for (KeyRow& row : notice_walk_rows(screen))
+            all.push_back(std::move(row));
     for (const char* screen : {"Analyser", "Runup", "Octave", "Route"}) {
         const std::string name = screen;
         for (KeyRow& row : analyser_rows(screen, name == "Route" ? L"Route" : L"Set",

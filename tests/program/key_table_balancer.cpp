@@ -394,9 +394,6 @@ std::vector<Walk> walks() {
 
 // --- Rows ------------------------------------------------------------------------------
 
-using Hints = std::vector<std::wstring>;
-// No hint line: the side buttons' hint labels blank, the message bar empty.
-const Hints kNoHints{};
 // The record strip's hint lines while it holds the side buttons: "Cursor" beside LEFT and
 // RIGHT, "Select Ch." beside UP and DOWN.
 const Hints kStripHints{L"Cursor", L"Select Ch."};
@@ -478,9 +475,8 @@ std::vector<Key> side_result_page() {
 // F8 cleared (it opens the menu only while none is open), F10 and F11 still on; the menu's
 // title in the message bar.
 std::vector<Key> soft_project_menu() {
-    return {on(ENTER, nullptr), on(UP, nullptr), on(DOWN, nullptr), on(ESC, nullptr),
-            on(HOME, nullptr), off(F8, L""), off(F9), on(F10, L"Balancer\nSettings"),
-            on(F11, L"MENU"), rest_off()};
+    return join(soft_menu(), {off(F8, L""), off(F9), on(F10, L"Balancer\nSettings"),
+                              on(F11, L"MENU"), rest_off()});
 }
 std::vector<Key> side_project_menu() {
     return join(side_menu(), {on(F5, L"Balancer"), on(F6, L"Sensors"),
@@ -579,9 +575,9 @@ std::vector<Key> side_adv_job(const AdvJob& j) {
 // A pop-up menu over the list or the job: its keys; the soft keys' F8 keeps the menu key
 // (the list's "Project", the job's "Balancer"), F10 the job's settings.
 std::vector<Key> soft_adv_menu(bool job) {
-    return {on(ENTER, nullptr), on(UP, nullptr), on(DOWN, nullptr), on(ESC, nullptr),
-            on(HOME, nullptr), on(F8, job ? L"Balancer" : L"Project"), off(F9),
-            job ? on(F10, L"Balancer\nSettings") : off(F10, L""), on(F11, L"MENU"), rest_off()};
+    return join(soft_menu(), {on(F8, job ? L"Balancer" : L"Project"), off(F9),
+                              job ? on(F10, L"Balancer\nSettings") : off(F10, L""),
+                              on(F11, L"MENU"), rest_off()});
 }
 std::vector<Key> side_adv_menu(bool job) {
     return join(side_menu(), {on(F5, job ? L"Balancer" : L"Project"), on(F6, L"Sensors"),
@@ -692,9 +688,8 @@ std::vector<KeyRow> rows() {
         {"BalancerJob", "job list", kSide, side_project_list(true), kNoHints},
         // The list's menu: the menu's keys, its title "Project" in the message bar.
         {"Balancer", "list menu", kSoft,
-         {on(ENTER, nullptr), on(UP, nullptr), on(DOWN, nullptr), on(ESC, nullptr),
-          on(HOME, nullptr), off(F8, L""), off(F9), off(F10, L"Balancer\nSettings"),
-          on(F11, L"MENU"), rest_off()},
+         join(soft_menu(), {off(F8, L""), off(F9), off(F10, L"Balancer\nSettings"),
+                            on(F11, L"MENU"), rest_off()}),
          Hints{L"Project"}},
         {"Balancer", "list menu", kSide,
          join(side_menu(), {on(F5, L"Project"), on(F6, L"Sensors"), off(F7), on(F8, L"Global"),

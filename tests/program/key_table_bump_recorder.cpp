@@ -327,9 +327,9 @@ std::vector<KeyRow> rows() {
         {"BumpTest", "busy", kSoft, values_view_soft(false)},
         // The classic layout: START and STOP on ENTER, the settings of a new test on ESC, the
         // module's row below; while busy F5 to F9 are off.
-        {"BumpTest", "idle", kSide, values_view_side(true), std::vector<std::wstring>{}},
-        {"BumpTest", "stopped", kSide, values_view_side(true), std::vector<std::wstring>{}},
-        {"BumpTest", "busy", kSide, values_view_side(false), std::vector<std::wstring>{}},
+        {"BumpTest", "idle", kSide, values_view_side(true), kNoHints},
+        {"BumpTest", "stopped", kSide, values_view_side(true), kNoHints},
+        {"BumpTest", "busy", kSide, values_view_side(false), kNoHints},
 
         // After a measurement: the graph view. Its first page: START, "Zoom" (the zoom page),
         // "Control" and "Spectral\nWindow" off (a spectrum of one band with a fixed step),
@@ -360,14 +360,13 @@ std::vector<KeyRow> rows() {
           on(F8, L"Global", Act::Menu), on(F9, L"Main\nScreen"), on(F10, L"Zoom X/\nZoom Y"),
           on(F3, L"Graph\nProperties", Act::Dialog), on(UP, kPicture), on(LEFT, kPicture),
           on(RIGHT, kPicture), rest_off()},
-         std::vector<std::wstring>{L"Cursor", L"Zoom X"}},
+         Hints{L"Cursor", L"Zoom X"}},
         // The export menu: the menu's keys, its title in the message bar; the bottom row
         // stays as it was (soft keys), the module's row beside the menu (classic).
         {"BumpTest", "export menu", kSoft,
-         {on(ENTER, nullptr), on(ESC, nullptr), on(UP, nullptr), on(DOWN, nullptr),
-          on(F8, L"Export"), off(F9, nullptr), on(F10, L"New\nTest"), on(F11, L"MENU"),
-          on(HOME, nullptr), rest_off()},
-         std::vector<std::wstring>{L"Export"}},
+         join(soft_menu(), {on(F8, L"Export"), off(F9, nullptr), on(F10, L"New\nTest"),
+                            on(F11, L"MENU"), rest_off()}),
+         Hints{L"Export"}},
         {"BumpTest", "export menu", kSide,
          {on(ENTER, L"OK"), on(ESC, L"Cancel"), on(UP, kPicture), on(DOWN, kPicture),
           on(F5, L"Export"), on(F6, L"Sensors"), on(F8, L"Global"), on(F9, L"Main\nScreen"),
@@ -399,12 +398,12 @@ std::vector<KeyRow> rows() {
          {on(F3, L"Record"), on(ENTER, L"START"), on(ESC, L"New\nTest", Act::Dialog),
           on(F6, L"Sensors", Act::Menu), on(F8, L"Global", Act::Menu), on(F9, L"Main\nScreen"),
           rest_off()},
-         std::vector<std::wstring>{}},
+         kNoHints},
         {"BumpTestRecord", "strip", kSide,
          join(strip_side(), {on(F3, L"Record"), on(ENTER, L"START"), on(ESC, L"New\nTest"),
                              on(F6, L"Sensors"), on(F8, L"Global"), on(F9, L"Main\nScreen"),
                              rest_off()}),
-         std::vector<std::wstring>{L"Cursor", L"Select Ch."}},
+         Hints{L"Cursor", L"Select Ch."}},
         // The graph view with the strip: F2 "Record" leads to the strip's page (no START:
         // ENTER starts); without a complete result "Export" is off and the graph has little
         // to zoom.
@@ -432,7 +431,7 @@ std::vector<KeyRow> rows() {
          join(strip_side(), {on(F10, L""), on(TAB, L"Arrow\nMode"), on(ENTER, L"START"),
                              on(ESC, L"New\nTest"), on(F6, L"Sensors"), on(F8, L"Global"),
                              on(F9, L"Main\nScreen"), rest_off()}),
-         std::vector<std::wstring>{L"Cursor", L"Select Ch."}},
+         Hints{L"Cursor", L"Select Ch."}},
 
         // The recorder's record list (empty): the list's keys ("Properties" lit although the
         // list is empty: the key is the list's while its option is on, and does nothing
@@ -443,16 +442,14 @@ std::vector<KeyRow> rows() {
           off(F7, L"Page\nDown"), off(F9, nullptr), off(F10, L"Recorder"),
           on(F11, L"MENU", Act::Dialog), on(ESC, nullptr), on(HOME, nullptr), rest_off()},
          // The list's title goes to the status bar: the message bar is hidden.
-         std::vector<std::wstring>{}},
+         kNoHints},
         {"Recorder", "list", kSide,
          {on(F5, L"Project", Act::Menu, L"New"), on(F6, L"L2"), on(F8, L"Global", Act::Menu),
           on(F9, L"Main\nScreen"), on(ESC, L"Main\nScreen"), rest_off()},
-         std::vector<std::wstring>{}},
+         kNoHints},
         {"Recorder", "list menu", kSoft,
-         {on(ENTER, nullptr), on(ESC, nullptr), on(UP, nullptr), on(DOWN, nullptr),
-          off(F9, nullptr), off(F10, L"Recorder"), on(F11, L"MENU"), on(HOME, nullptr),
-          rest_off()},
-         std::vector<std::wstring>{L"Project"}},
+         join(soft_menu(), {off(F9, nullptr), off(F10, L"Recorder"), on(F11, L"MENU"), rest_off()}),
+         Hints{L"Project"}},
         {"Recorder", "list menu", kSide,
          join(side_menu(), {on(F5, L"Project"), on(F6, L"L2"), on(F8, L"Global"),
                             on(F9, L"Main\nScreen"), rest_off()})},
@@ -463,12 +460,12 @@ std::vector<KeyRow> rows() {
           on(F11, L"MENU", Act::Dialog), on(ENTER, nullptr), on(ESC, nullptr), on(HOME, nullptr),
           rest_off()},
          // The name entry's and the settings' titles gone with them.
-         std::vector<std::wstring>{}},
+         kNoHints},
         {"Recorder", "record", kSide,
          {on(ENTER, L"START"), on(ESC, L"Close\nProject"), on(F6, L"L2"),
           on(F7, L"Recorder", Act::Dialog, L"Record Settings"), on(F8, L"Global", Act::Menu),
           on(F9, L"Close\nProject"), rest_off()},
-         std::vector<std::wstring>{}},
+         kNoHints},
         // Recording: STOP (F2 and ESC), everything else off.
         {"Recorder", "recording", kSoft,
          {on(F2, L"STOP"), off(F9, nullptr), off(F10, L"Recorder"), off(F11, L"MENU"),
@@ -497,7 +494,7 @@ std::vector<KeyRow> rows() {
           on(F11, L"MENU", Act::Dialog), on(ENTER, nullptr), on(ESC, nullptr), on(HOME, nullptr),
           rest_off()},
          // No title of the menu or dialogs opened before stays in the message bar.
-         std::vector<std::wstring>{}},
+         kNoHints},
         {"Recorder", "list with a record", kSide,
          {on(F5, L"Project", Act::Menu, L"New"), on(F6, L"L2"), on(F8, L"Global", Act::Menu),
           on(F9, L"Main\nScreen"), on(ESC, L"Main\nScreen"), on(ENTER, L"OK"),
@@ -507,7 +504,7 @@ std::vector<KeyRow> rows() {
         // a part of the record (it moves and changes length both ways).
         {"RecorderOpenedAtStart", "preview", kSoft, preview_soft(On::Yes)},
         {"RecorderOpenedAtStart", "preview", kSide, preview_side(On::Yes),
-         std::vector<std::wstring>{L"Cursor", L"Length"}},
+         Hints{L"Cursor", L"Length"}},
         // The zoom page over the whole record: zoom in to the selection, nothing to zoom out
         // of or move along X.
         {"RecorderOpenedAtStart", "preview zoom", kSoft,
@@ -535,7 +532,7 @@ std::vector<KeyRow> rows() {
           on(F3, L"Properties"), on(F6, L"L2"), on(F7, L"Recorder"), on(F8, L"Global"),
           on(F9, L"Close\nProject"), on(TAB, L"Arrow\nMode"), on(LEFT, kPicture), off(RIGHT),
           off(UP), on(DOWN, kPicture), rest_off()},
-         std::vector<std::wstring>{L"Zoom X", L"Zoom Y"}},
+         Hints{L"Zoom X", L"Zoom Y"}},
     };
     return all;
 }

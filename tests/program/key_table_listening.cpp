@@ -87,7 +87,7 @@ void expect_channel_selected(ProgramWalker& w, int channel) {
 // --- Steps ------------------------------------------------------------------------------
 
 // The side buttons' hint lines as drawn: the text each shown label's window holds.
-void expect_drawn_hints(ProgramWalker& w, const std::vector<std::wstring>& lines) {
+void expect_drawn_hints(ProgramWalker& w, const Hints& lines) {
     ASSERT_TRUE(w.Settle());
     std::vector<std::wstring> drawn;
     w.OnUi([&drawn] {
@@ -491,8 +491,8 @@ std::vector<Key> listening_arrows(bool busy, bool record, bool selected) {
             record ? on(F3, L"Record") : off(F3)};
 }
 
-const std::vector<std::wstring> kVolumeHint{L"Volume", L"50"};
-const std::vector<std::wstring> kStripHint{L"Cursor", L"Select Ch."};
+const Hints kVolumeHint{L"Volume", L"50"};
+const Hints kStripHint{L"Cursor", L"Select Ch."};
 
 // Its side buttons: F5 the side (stereo), F6 "L2", F7 the playback settings, F8 Global and F9
 // Main Screen while idle; F10, TAB, ESC and F2 the channels; ENTER START or STOP; the arrows.
@@ -626,12 +626,10 @@ std::vector<KeyRow> rows() {
         // The sensors menu open over it: its rows take the arrows, ENTER and ESC (HOME its
         // way back); the first six shortcuts are cleared, F8 keeps its face, F9 to F11 stay.
         {"Launcher", "sensors menu", kSoft,
-         {off(F2), off(F3), off(F4), off(F5), off(F6), off(F7), off(F8, L"."),
-          on(F9, L"Sensors"), off(F10, L"."), on(F11, L"MENU"), on(ENTER, nullptr),
-          on(ESC, nullptr), on(UP, nullptr), on(DOWN, nullptr), off(LEFT), off(RIGHT), off(BACK),
-          off(TAB), on(HOME, nullptr)},
+         join(soft_menu(), {off(F8, L"."), on(F9, L"Sensors"), off(F10, L"."), on(F11, L"MENU"),
+                            off(BACK), off(TAB)}),
          // The message bar shows the menu's title while it is open.
-         std::vector<std::wstring>{L"Sensors"}},
+         Hints{L"Sensors"}},
         {"Launcher", "sensors menu", kSide,
          join(side_menu(), {on(F5, L""), on(F6, L"Sensors"), off(F7), on(F8, L"Global"),
                             on(F9, L"Exit")})},
@@ -747,12 +745,12 @@ std::vector<KeyRow> rows() {
     all.push_back({"Calculator", "menu", kSoft,
                    {on(ESC, nullptr), on(UP, nullptr), on(DOWN, nullptr), on(LEFT, nullptr),
                     on(RIGHT, nullptr), on(ENTER, nullptr), on(HOME, nullptr), rest_off()},
-                   std::vector<std::wstring>{L"Calculator"}});
+                   Hints{L"Calculator"}});
     for (const CalculatorPage& page : kCalculatorPages)
         all.push_back({"Calculator", page.state, kSoft,
                        {on(ESC, nullptr), on(ENTER, nullptr), on(HOME, nullptr),
                         page.keypad ? on(BACK, nullptr) : off(BACK), rest_off()},
-                       std::vector<std::wstring>{L"Calculator"}});
+                       Hints{L"Calculator"}});
     // While a calibration page measures its mode keys are off.
     for (KeyLayout layout : {kSoft, kSide}) {
         auto page = layout == kSoft ? self_test_soft : self_test_side;
