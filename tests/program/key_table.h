@@ -140,6 +140,10 @@ bool notice_shown(const ProgramView& v);
 // run's questions answered (a speed step's ENTER), the notice waited for; then the run paused
 // (SPACE) so that it does not end while the keys are read.
 void reach_icp_notice(ProgramWalker& w, const std::function<void(ProgramWalker&)>& start = {});
+// Where a module's run does not measure the faulty input with an ICP sensor (the balancers
+// measure with the sensors of their project): its run started by `start`, paused, and the
+// notice given by the measurement status as a board's fault would.
+void reach_status_notice(ProgramWalker& w, const std::function<void(ProgramWalker&)>& start);
 // The notice answered by "Continue": it closes, the run (still paused) has its keys again.
 void continue_notice(ProgramWalker& w);
 // Every dialog the module opens with closed by ESC (at most n).
@@ -189,8 +193,10 @@ std::vector<Step> run_steps(std::function<void(ProgramWalker&)> reach,
                             std::function<void(ProgramWalker&)> answerStart = {},
                             uint32_t softStart = 0, uint32_t softStop = 0);
 
-// The states "notice" (reach_icp_notice) and "notice continued" (continue_notice; a run).
-std::vector<Step> icp_notice_steps(std::function<void(ProgramWalker&)> start = {});
+// The states "notice" (reach_icp_notice, or reach_status_notice `byStatus`) and "notice
+// continued" (continue_notice; a run).
+std::vector<Step> icp_notice_steps(std::function<void(ProgramWalker&)> start = {},
+                                   bool byStatus = false);
 
 // --- Rows shared by several screens ----------------------------------------------------
 

@@ -385,6 +385,38 @@ std::vector<Walk> walks() {
                ASSERT_NO_FATAL_FAILURE(toggle_strip(w, false));
                ASSERT_EQ(w.View().title, L"Balancer01") << w.View().Describe();
            }}}},
+        // The balancers playing a record whose first input lost its sensor supply: their runs
+        // measure with the project's sensors, which show no ICP notice for it, so the run's
+        // notice is given by the measurement status; "Continue" gives the run its keys again.
+        {"BalancerNotice", L"", [](const std::filesystem::path& work) {
+             test::without_demo_disc(work);
+             playing_an_icp_fault_record(work);
+         },
+         kBoth,
+         [] {
+             std::vector<Step> steps{{"idle", [](ProgramWalker& w) {
+                                          ASSERT_NO_FATAL_FAILURE(open_module(w, 4, "ScreenModulBalancer"));
+                                          ASSERT_NO_FATAL_FAILURE(new_listed_project(w, L"Save", 4));
+                                          ASSERT_NE(test::wait_shown_key(w, L"Record"), 0u);
+                                      }}};
+             for (Step& step : icp_notice_steps(start_balancing, true))
+                 steps.push_back(step);
+             return steps;
+         }()},
+        {"AdvancedBalancerNotice", L"advanced balancer", [](const std::filesystem::path& work) {
+             test::without_demo_disc(work);
+             playing_an_icp_fault_record(work);
+         },
+         kBoth,
+         [] {
+             std::vector<Step> steps{{"idle", [](ProgramWalker& w) {
+                                          ASSERT_TRUE(w.WaitForScreen("ScreenModulAdvBalancer"));
+                                          ASSERT_NO_FATAL_FAILURE(new_adv_balancer_project(w, L"Record"));
+                                      }}};
+             for (Step& step : icp_notice_steps(start_balancing, true))
+                 steps.push_back(step);
+             return steps;
+         }()},
         {"AdvancedBalancer", L"", {}, kSoftOnly, adv_balancer_steps(true)},
         // The side-button layout's launcher has no icon of the advanced balancer: there the
         // program starts in it.
@@ -711,6 +743,18 @@ std::vector<KeyRow> rows() {
         {"Balancer", "measured", kSide, side_run_page({.down = true}), kNoHints},
 
         // The balancer playing a record: "Record" on F2 (F3) selects the strip.
+        // The ICP notice over a run on the record; "Continue": the run's keys, "Record" still
+        // selecting the strip.
+        {"BalancerNotice", "idle", kSoft, soft_run_page({.record = true}), kNoHints},
+        {"BalancerNotice", "idle", kSide, side_run_page({.record = true}), kNoHints},
+        {"BalancerNotice", "notice continued", kSoft, soft_busy(true), kNoHints},
+        {"BalancerNotice", "notice continued", kSide, side_busy(true), kNoHints},
+        {"AdvancedBalancerNotice", "idle", kSoft, soft_adv_job({.record = true}), kNoHints},
+        {"AdvancedBalancerNotice", "idle", kSide, side_adv_job({.record = true}), kNoHints},
+        {"AdvancedBalancerNotice", "notice continued", kSoft,
+         soft_adv_job({.busy = true, .record = true}), kNoHints},
+        {"AdvancedBalancerNotice", "notice continued", kSide,
+         {on(ESC, L"STOP"), on(F3, L"Record"), rest_off()}, kNoHints},
         {"BalancerRecord", "idle", kSoft, soft_run_page({.record = true}), kNoHints},
         {"BalancerRecord", "idle", kSide, side_run_page({.record = true}), kNoHints},
         {"BalancerRecord", "record view", kSoft, soft_record_view(true), kNoHints},
@@ -752,6 +796,9 @@ std::vector<KeyRow> rows() {
     };
     for (KeyRow& row : adv_balancer_rows())
         all.push_back(std::move(row));
+    for (const char* screen : {"BalancerNotice", "AdvancedBalancerNotice"})
+        for (KeyRow& row : notice_rows(screen))
+            all.push_back(std::move(row));
     return all;
 }
 

@@ -11,6 +11,7 @@
 
 #include "acquisition/records/record_fixture.h"
 #include "platform/ini_file.h"
+#include "shell/meas_status_manager.h"
 #include "shell/screen.h"
 #include "support/test_support.h"
 #include "widgets/list_box.h"
@@ -223,14 +224,35 @@ void reach_icp_notice(ProgramWalker& w, const std::function<void(ProgramWalker&)
     ASSERT_TRUE(w.Settle());
 }
 
+void reach_status_notice(ProgramWalker& w, const std::function<void(ProgramWalker&)>& start) {
+    ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "no run"));
+    ASSERT_NO_FATAL_FAILURE(start(w));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty() && busy(); }, "the run"));
+    ASSERT_TRUE(w.Key(ui::VK_SPACE));  // paused: the run would end by itself
+    ASSERT_TRUE(w.Settle());
+    w.OnUi([] {
+        if (MeasStatusManager* status = MeasStatusManager::Global())
+            status->ShowNotice(L"Check the sensor");
+    });
+    ASSERT_TRUE(w.WaitFor(notice_shown, "the notice"));
+    ASSERT_TRUE(w.Settle());
+}
+
 void continue_notice(ProgramWalker& w) {
     ASSERT_TRUE(test::press_shown(w, L"Continue"));
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !notice_shown(v); }, "the notice closed"));
     ASSERT_TRUE(w.Settle());
 }
 
-std::vector<Step> icp_notice_steps(std::function<void(ProgramWalker&)> start) {
-    return {{"notice", [start](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(reach_icp_notice(w, start)); }},
+std::vector<Step> icp_notice_steps(std::function<void(ProgramWalker&)> start, bool byStatus) {
+    return {{"notice",
+             [start, byStatus](ProgramWalker& w) {
+                 if (byStatus) {
+                     ASSERT_NO_FATAL_FAILURE(reach_status_notice(w, start));
+                 } else {
+                     ASSERT_NO_FATAL_FAILURE(reach_icp_notice(w, start));
+                 }
+             }},
             {"notice continued", continue_notice, {}, [] { return busy(); }}};
 }
 
