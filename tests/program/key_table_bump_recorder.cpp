@@ -228,6 +228,51 @@ std::vector<Walk> walks() {
                }
                ASSERT_TRUE(w.Settle());
            }}}},
+        // The bump test playing a record whose first input lost its sensor supply: a run
+        // shows the ICP notice; "Continue" gives the run its keys again.
+        {"BumpTestNotice", L"", [](const std::filesystem::path& work) { playing_an_icp_fault_record(work); },
+         kBoth,
+         [] {
+             std::vector<Step> steps{{"idle", [](ProgramWalker& w) {
+                                          ASSERT_NO_FATAL_FAILURE(open_bump_test(w));
+                                          ASSERT_TRUE(w.WaitFor(
+                                              [](const ProgramView&) {
+                                                  return bump() != nullptr && bump()->GetLayer() != nullptr;
+                                              },
+                                              "the record strip"));
+                                          ASSERT_TRUE(w.Settle());
+                                      }}};
+             for (Step& step : icp_notice_steps(press_start))
+                 steps.push_back(step);
+             return steps;
+         }()},
+        // The recorder records from the board, whose inputs report no fault here: the notice
+        // is given by the measurement status as a board's fault would.
+        {"RecorderNotice", L"", with_a_record,
+         kBoth,
+         [] {
+             std::vector<Step> steps{{"record", [](ProgramWalker& w) {
+                                          // A new record beside the played "rec1".
+                                          ASSERT_NO_FATAL_FAILURE(open_module(w, 5, "ScreenModulRecorder"));
+                                          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
+                                                                "the record list"));
+                                          ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Project"));
+                                          ASSERT_TRUE(w.Key(ui::VK_RETURN));  // "New"
+                                          ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+                                          ASSERT_TRUE(w.Key(ui::VK_RETURN));
+                                          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 2; },
+                                                                "the new record listed"));
+                                          ASSERT_NO_FATAL_FAILURE(test::choose_list_row(w, L"Recorder01"));
+                                          ASSERT_NO_FATAL_FAILURE(escape_dialogs(w, 3));
+                                          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty() && !busy(); },
+                                                                "the recorder idle"));
+                                          ASSERT_TRUE(w.Settle());
+                                      }}};
+             for (Step& step : icp_notice_steps(
+                      [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"START")); }, true))
+                 steps.push_back(step);
+             return steps;
+         }()},
         {"Recorder", L"", {}, kBoth,
          {{"list",
            [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_module(w, 5, "ScreenModulRecorder")); }},
@@ -387,6 +432,26 @@ std::vector<KeyRow> rows() {
         // Playing a record, the values view: the strip's keys over the bottom row, the strip
         // selected (the cursor pair as far as the strip can scroll, the channel pair, the
         // volume off without a sound output), F8 "Mute", F9 to F11 cleared.
+        // The ICP notice over a run on the record; after "Continue" the run's keys: the
+        // strip's keys stay (its cursor moving with the record, its channels, the speaker's
+        // "Mute"), ESC stops (soft keys); the classic ENTER "STOP", F3 "Record", ESC a new
+        // test.
+        {"BumpTestNotice", "idle", kSoft,
+         {pair_key(F2, L"Cursor", On::Either), pair_key(F3, L"Cursor", On::Either),
+          pair_key(F4, L"Channel", On::Yes), pair_key(F5, L"Channel", On::Yes), off(F6, nullptr),
+          off(F7, nullptr), on(F8, L"Mute", Act::Toggles, L"Unmute"), on(ENTER, nullptr),
+          on(ESC, nullptr), on(HOME, nullptr), rest_off()}},
+        {"BumpTestNotice", "idle", kSide,
+         {on(F3, L"Record"), on(ENTER, L"START"), on(ESC, L"New\nTest", Act::Dialog),
+          on(F6, L"Sensors", Act::Menu), on(F8, L"Global", Act::Menu), on(F9, L"Main\nScreen"),
+          rest_off()},
+         kNoHints},
+        {"BumpTestNotice", "notice continued", kSoft,
+         {pair_key(F2, L"Cursor", On::Either), pair_key(F3, L"Cursor", On::Either),
+          pair_key(F4, L"Channel", On::Yes), pair_key(F5, L"Channel", On::Yes), off(F6, nullptr),
+          off(F7, nullptr), on(F8, L"Mute"), off(ENTER), on(ESC, nullptr), off(HOME), rest_off()}},
+        {"BumpTestNotice", "notice continued", kSide,
+         {on(F3, L"Record"), on(ENTER, L"STOP"), on(ESC, L"New\nTest"), rest_off()}, kNoHints},
         {"BumpTestRecord", "idle", kSoft,
          {pair_key(F2, L"Cursor", On::Either), pair_key(F3, L"Cursor", On::Either),
           pair_key(F4, L"Channel", On::Yes), pair_key(F5, L"Channel", On::Yes), off(F6, nullptr),
@@ -534,6 +599,22 @@ std::vector<KeyRow> rows() {
           off(UP), on(DOWN, kPicture), rest_off()},
          Hints{L"Zoom X", L"Zoom Y"}},
     };
+    for (const char* screen : {"BumpTestNotice", "RecorderNotice"})
+        for (KeyRow& row : notice_rows(screen))
+            all.push_back(std::move(row));
+    // The recorder's notice over its recording: the new record's keys before, the
+    // recording's after "Continue".
+    for (const KeyRow& row : std::vector<KeyRow>(all)) {
+        if (std::string(row.screen) != "Recorder")
+            continue;
+        const std::string state = row.state;
+        if (state == "record" || state == "recording") {
+            KeyRow copy = row;
+            copy.screen = "RecorderNotice";
+            copy.state = state == "record" ? "record" : "notice continued";
+            all.push_back(std::move(copy));
+        }
+    }
     return all;
 }
 
