@@ -136,6 +136,8 @@ void playing_an_icp_fault_record(const std::filesystem::path& work, int32_t rate
                                  int32_t seconds = 10);
 // A measurement notice shown: its two answers, "Continue" and "Stop\nMeas", on the keys.
 bool notice_shown(const ProgramView& v);
+// In the side-button layout: no hint line drawn (a notice blanks them, their text kept).
+void expect_no_hints_drawn(ProgramWalker& w);
 // From a module idle playing that record: its run started (by `start`, or the key START), the
 // run's questions answered (a speed step's ENTER), the notice waited for; then the run paused
 // (SPACE) so that it does not end while the keys are read.

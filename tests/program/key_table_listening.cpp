@@ -134,8 +134,9 @@ void record_as_source(const std::filesystem::path& work) {
     ASSERT_TRUE(platform::write_ini_string(L"SIGNAL SOURCE 0", L"name", L"rec1", cfg));
 }
 
-// A measurement notice while listening (as a sensor fault shows one), then closed by its
-// "Continue": the run's keys again.
+// A measurement notice while listening, then closed by its "Continue": the run's keys again.
+// The ultrasound listens with a microphone, no ICP sensor, so no record shows its ICP notice:
+// the notice is given by the measurement status as a board's fault would.
 std::vector<Step> notice_steps() {
     return {{"notice",
              [](ProgramWalker& w) {
@@ -144,21 +145,7 @@ std::vector<Step> notice_steps() {
                          status->ShowNotice(L"Check the sensor");
                  });
                  ASSERT_NE(test::wait_shown_key(w, L"Continue"), 0u);
-                 // The side buttons' hint lines are blanked (their text kept for after).
-                 if (w.Layout() == kSide) {
-                     ASSERT_TRUE(w.Settle());
-                     std::vector<std::wstring> drawn;
-                     w.OnUi([&drawn] {
-                         for (widgets::MyStaticDisplay& label : hint_labels()) {
-                             const uint8_t shown = label.SetTextVisible(0);
-                             label.SetTextVisible(shown);
-                             if (shown != 0 && label.IsWindowVisible() &&
-                                 !label.GetStoredText().empty())
-                                 drawn.push_back(label.GetStoredText());
-                         }
-                     });
-                     EXPECT_TRUE(drawn.empty()) << "hint lines drawn under the notice";
-                 }
+                 ASSERT_NO_FATAL_FAILURE(expect_no_hints_drawn(w));
              }},
             {"notice closed", [](ProgramWalker& w) {
                  ASSERT_NO_FATAL_FAILURE(press(w, L"Continue"));
@@ -246,11 +233,11 @@ std::vector<Walk> walks() {
            }}}},
         {"Stethoscope", L"stethoscope", {}, kBoth,
          [] {
-             std::vector<Step> steps = with_notice(run_steps([](ProgramWalker& w) {
+             std::vector<Step> steps = run_steps([](ProgramWalker& w) {
                  ASSERT_TRUE(w.WaitForScreen("ScreenModulStethoscope"));
                  ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
                  ASSERT_NO_FATAL_FAILURE(expect_channel_selected(w, 0));
-             }));
+             });
              // The playback settings opened and closed: the volume is drawn again in the hint
              // line of the side buttons.
              steps.push_back({"settings closed",
@@ -314,6 +301,20 @@ std::vector<Walk> walks() {
                                   ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Global"));
                               },
                               {kSide}});
+             return steps;
+         }()},
+        // Listening to a record whose first input lost its sensor supply: the ICP notice;
+        // "Continue" gives the run its keys again. (The ultrasound listens with a microphone,
+        // no ICP sensor: its walk's notice is the measurement status's own.)
+        {"StethoscopeNotice", L"stethoscope", [](const std::filesystem::path& work) { playing_an_icp_fault_record(work); },
+         kBoth,
+         [] {
+             std::vector<Step> steps{{"idle", [](ProgramWalker& w) {
+                                          ASSERT_TRUE(w.WaitForScreen("ScreenModulStethoscope"));
+                                          ASSERT_NE(test::wait_shown_key(w, L"Record"), 0u);
+                                      }}};
+             for (Step& step : icp_notice_steps())
+                 steps.push_back(step);
              return steps;
          }()},
         // A record as the signal source: the record strip beside the meters, its page on the
@@ -440,18 +441,6 @@ std::vector<Walk> walks() {
 }
 
 // --- Rows -------------------------------------------------------------------------------
-
-
-// A measurement notice's keys: soft keys F2 "Continue" (and ENTER) and F3 "Stop\nMeas" (and
-// ESC), every other key off; the side buttons ENTER "Continue" and ESC "Stop\nMeas" on one
-// page, the hint lines hidden.
-std::vector<Key> notice_soft() {
-    return {on(F2, L"Continue"), on(F3, L"Stop\nMeas"), on(ENTER, nullptr), on(ESC, nullptr),
-            rest_off()};
-}
-std::vector<Key> notice_side() {
-    return {on(ENTER, L"Continue"), on(ESC, L"Stop\nMeas"), rest_off()};
-}
 
 // The launcher's soft keys: F2 to F10 the user's shortcuts with their captions (the first
 // "Exit" and the eighth "Sensors" by default, "." for a shortcut without a function, which is
@@ -647,13 +636,6 @@ std::vector<KeyRow> rows() {
         {"Stethoscope", "idle", kSide, stethoscope_side(false, false), kVolumeHint},
         {"Stethoscope", "busy", kSoft, stethoscope_soft(true, false)},
         {"Stethoscope", "busy", kSide, stethoscope_side(true, false), kVolumeHint},
-        // A measurement notice takes the keys: "Continue" closes it, "Stop\nMeas" (and ESC)
-        // closes it and stops; closed, the run's keys return.
-        {"Stethoscope", "notice", kSoft, notice_soft()},
-        // (The hint lines under a notice are blanked, not hidden: the notice's step reads them.)
-        {"Stethoscope", "notice", kSide, notice_side()},
-        {"Stethoscope", "notice closed", kSoft, stethoscope_soft(true, false)},
-        {"Stethoscope", "notice closed", kSide, stethoscope_side(true, false), kVolumeHint},
         {"Stethoscope", "stopped", kSoft, stethoscope_soft(false, false)},
         {"Stethoscope", "stopped", kSide, stethoscope_side(false, false), kVolumeHint},
         {"Stethoscope", "settings closed", kSoft, stethoscope_soft(false, false)},
@@ -685,6 +667,14 @@ std::vector<KeyRow> rows() {
                             on(F7, L"Playback\nSettings"), on(F8, L"Global"),
                             on(F9, L"Main\nScreen")})},
 
+        // A measurement notice takes the keys: "Continue" closes it, "Stop\nMeas" (and ESC)
+        // closes it and stops; closed, the run's keys return (the record's strip keeps F2 and
+        // F3 of the classic layout).
+        {"StethoscopeNotice", "idle", kSoft, stethoscope_soft(false, false, true)},
+        {"StethoscopeNotice", "idle", kSide, stethoscope_side(false, false, true), kVolumeHint},
+        {"StethoscopeNotice", "notice continued", kSoft, stethoscope_soft(true, false, true)},
+        {"StethoscopeNotice", "notice continued", kSide, stethoscope_side(true, false, true),
+         kVolumeHint},
         {"StethoscopeRecord", "idle", kSoft, stethoscope_soft(false, false, true)},
         {"StethoscopeRecord", "idle", kSide, stethoscope_side(false, false, true), kVolumeHint},
         {"StethoscopeRecord", "strip", kSoft, strip_soft()},
@@ -695,8 +685,6 @@ std::vector<KeyRow> rows() {
         {"Ultrasound", "idle", kSide, ultrasound_side(false), kVolumeHint},
         {"Ultrasound", "busy", kSoft, ultrasound_soft(true)},
         {"Ultrasound", "busy", kSide, ultrasound_side(true), kVolumeHint},
-        {"Ultrasound", "notice", kSoft, notice_soft()},
-        {"Ultrasound", "notice", kSide, notice_side()},
         {"Ultrasound", "notice closed", kSoft, ultrasound_soft(true)},
         {"Ultrasound", "notice closed", kSide, ultrasound_side(true), kVolumeHint},
         // After a run that took a block Auto Scale stays on.
@@ -773,6 +761,10 @@ std::vector<KeyRow> rows() {
                        self_test_side(mode_keys(kSide, {L"Offs", L"Cals", L"Meas"}), false, false,
                                       true)});
     }
+    // A measurement notice: its two answers alone (see notice_rows).
+    for (const char* screen : {"StethoscopeNotice", "Ultrasound"})
+        for (KeyRow& row : notice_rows(screen))
+            all.push_back(std::move(row));
     return all;
 }
 

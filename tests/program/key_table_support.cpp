@@ -14,6 +14,7 @@
 #include "shell/meas_status_manager.h"
 #include "shell/screen.h"
 #include "support/test_support.h"
+#include "widgets/btn_bar.h"
 #include "widgets/list_box.h"
 
 namespace key_table {
@@ -200,6 +201,24 @@ bool notice_shown(const ProgramView& v) {
     return v.KeyOf(L"Continue") != 0 && v.KeyOf(L"Stop\nMeas") != 0;
 }
 
+// The side buttons' hint lines under a notice are blanked, their text kept for after: none
+// may be drawn (the text a label would show read through its visibility).
+void expect_no_hints_drawn(ProgramWalker& w) {
+    if (w.Layout() != kSide)
+        return;
+    ASSERT_TRUE(w.Settle());
+    std::vector<std::wstring> drawn;
+    w.OnUi([&drawn] {
+        for (widgets::MyStaticDisplay& label : hint_labels()) {
+            const uint8_t shown = label.SetTextVisible(0);
+            label.SetTextVisible(shown);
+            if (shown != 0 && label.IsWindowVisible() && !label.GetStoredText().empty())
+                drawn.push_back(label.GetStoredText());
+        }
+    });
+    EXPECT_TRUE(drawn.empty()) << "hint lines drawn under the notice";
+}
+
 void reach_icp_notice(ProgramWalker& w, const std::function<void(ProgramWalker&)>& start) {
     ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "no run"));
     if (start) {
@@ -221,7 +240,7 @@ void reach_icp_notice(ProgramWalker& w, const std::function<void(ProgramWalker&)
     ASSERT_TRUE(w.WaitFor(notice_shown, "the ICP notice"));
     // The record's run would end by itself: paused while the keys are read.
     ASSERT_TRUE(w.Key(ui::VK_SPACE));
-    ASSERT_TRUE(w.Settle());
+    ASSERT_NO_FATAL_FAILURE(expect_no_hints_drawn(w));
 }
 
 void reach_status_notice(ProgramWalker& w, const std::function<void(ProgramWalker&)>& start) {
@@ -235,7 +254,7 @@ void reach_status_notice(ProgramWalker& w, const std::function<void(ProgramWalke
             status->ShowNotice(L"Check the sensor");
     });
     ASSERT_TRUE(w.WaitFor(notice_shown, "the notice"));
-    ASSERT_TRUE(w.Settle());
+    ASSERT_NO_FATAL_FAILURE(expect_no_hints_drawn(w));
 }
 
 void continue_notice(ProgramWalker& w) {
