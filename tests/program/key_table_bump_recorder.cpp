@@ -355,6 +355,19 @@ std::vector<Walk> walks() {
                ASSERT_TRUE(test::press_shown(w, L"Arrow\nMode"));
                ASSERT_TRUE(w.Settle());
            },
+           {kSide}},
+          // LEFT zooms in to the selection; TAB again: the arrows move the view.
+          {"zoomed in mode",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(w.Key(ui::VK_LEFT));
+               ASSERT_TRUE(w.Settle());
+           },
+           {kSide}},
+          {"move mode",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(test::press_shown(w, L"Arrow\nMode"));
+               ASSERT_TRUE(w.Settle());
+           },
            {kSide}}}},
     };
 }
@@ -598,6 +611,21 @@ std::vector<KeyRow> rows() {
           on(F9, L"Close\nProject"), on(TAB, L"Arrow\nMode"), on(LEFT, kPicture), off(RIGHT),
           off(UP), on(DOWN, kPicture), rest_off()},
          Hints{L"Zoom X", L"Zoom Y"}},
+        // Zoomed in to the selection: no further in on X (LEFT off), RIGHT zooms out again.
+        {"RecorderOpenedAtStart", "zoomed in mode", kSide,
+         {on(ENTER, L"START"), on(ESC, L"Close\nProject"), on(F2, L"Save\nSelection\nAs"),
+          on(F3, L"Properties"), on(F6, L"L2"), on(F7, L"Recorder"), on(F8, L"Global"),
+          on(F9, L"Close\nProject"), on(TAB, L"Arrow\nMode"), off(LEFT), on(RIGHT, kPicture),
+          off(UP), on(DOWN, kPicture), rest_off()},
+         Hints{L"Zoom X", L"Zoom Y"}},
+        // The move mode (TAB again): LEFT and RIGHT move the zoomed view along the record;
+        // the whole ordinate shown, UP and DOWN have nothing to move.
+        {"RecorderOpenedAtStart", "move mode", kSide,
+         {on(ENTER, L"START"), on(ESC, L"Close\nProject"), on(F2, L"Save\nSelection\nAs"),
+          on(F3, L"Properties"), on(F6, L"L2"), on(F7, L"Recorder"), on(F8, L"Global"),
+          on(F9, L"Close\nProject"), on(TAB, L"Arrow\nMode"), on(LEFT, kPicture),
+          on(RIGHT, kPicture), off(UP), off(DOWN), rest_off()},
+         Hints{L"Move X"}},
     };
     for (const char* screen : {"BumpTestNotice", "RecorderNotice"})
         for (KeyRow& row : notice_rows(screen))
