@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "graphs/graph_spectrum.h"
 #include "params/data_cell_type_param.h"
@@ -42,7 +43,7 @@ void route_measured_from_its_list(const std::filesystem::path& work) {
 // The demo project's spectrum made to offer the graph page's later key pages: its cursor a
 // delta cursor (its width steps: the control page), or its time view with a transient window
 // (the band of the window shifts and changes its length: the spectral-window page).
-void demo_spectrum(const std::filesystem::path& work, bool bands) {
+void demo_spectrum(const std::filesystem::path& work, bool bands, const char* folder = nullptr) {
     test::without_demo_disc(work);
     r6600::ProjectAnalyser project;
     ASSERT_EQ(project.Open(test::wide(work / "data/KT7analyser"), L"Demo", false), r6600::NoError);
@@ -64,11 +65,18 @@ void demo_spectrum(const std::filesystem::path& work, bool bands) {
     }
     ASSERT_TRUE(found);
     ASSERT_EQ(project.Save(), r6600::NoError);
+    // A mode's folder gets the same project.
+    if (folder != nullptr)
+        copy_demo_project(work, folder);
 }
 
-// The demo page measured once (its run ends by itself).
-void demo_measured(ProgramWalker& w) {
-    ASSERT_NO_FATAL_FAILURE(open_module(w, 1, "ScreenModulAnalyser"));
+// The demo page measured once (its run ends by itself) in the analyser or a mode (the route
+// opened at the program's start).
+void demo_measured(ProgramWalker& w, int module = 1) {
+    if (module != 2) {
+        ASSERT_NO_FATAL_FAILURE(open_module(w, module, "ScreenModulAnalyser"));
+    }
+    ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
     ASSERT_NO_FATAL_FAILURE(open_demo(w));
     ASSERT_NO_FATAL_FAILURE(start_run(w));
     ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "the run ended"));
@@ -469,6 +477,68 @@ std::vector<KeyRow> analyser_rows(const char* screen, const wchar_t* kind, bool 
     return rows;
 }
 
+// The graph page's later key pages of a mode's measured spectrum (see demo_spectrum).
+Walk control_walk(const char* screen, int module, const char* folder) {
+    return {screen,
+         module == 2 ? L"route" : L"",
+         [folder](const std::filesystem::path& work) { demo_spectrum(work, false, folder); },
+         kBoth,
+         {{"page after a run", [module](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(demo_measured(w, module)); }},
+          {"control page",
+           [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Control")); },
+           {kSoft}},
+          {"control page left by ESC",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+               ASSERT_NE(test::wait_shown_key(w, L"START"), 0u);
+           },
+           {kSoft}},
+          {"single graph",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(test::press_shown(w, L"Graph\nMax/Min"));
+               ASSERT_TRUE(w.Settle());
+           },
+           {kSoft}},
+          {"single graph control page",
+           [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Control")); },
+           {kSoft}},
+          {"delta mode",
+           [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(tab_to_mode(w, L"Delta X")); },
+           {kSide}}}};
+}
+
+Walk bands_walk(const char* screen, int module, const char* folder) {
+    return {screen,
+         module == 2 ? L"route" : L"",
+         [folder](const std::filesystem::path& work) { demo_spectrum(work, true, folder); },
+         kBoth,
+         {{"page after a run", [module](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(demo_measured(w, module)); }},
+          {"band page",
+           [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Spectral\nWindow")); },
+           {kSoft}},
+          {"band page left by ESC",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+               ASSERT_NE(test::wait_shown_key(w, L"START"), 0u);
+           },
+           {kSoft}},
+          {"single graph",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(test::press_shown(w, L"Graph\nMax/Min"));
+               ASSERT_TRUE(w.Settle());
+           },
+           {kSoft}},
+          {"single graph band page",
+           [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Spectral\nWindow")); },
+           {kSoft}},
+          {"shift mode",
+           [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(tab_to_mode(w, L"Shift")); },
+           {kSide}},
+          {"length mode",
+           [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(tab_to_mode(w, L"Length")); },
+           {kSide}}}};
+}
+
 // A mode's project "Demo" (the analyser's own for module 1) opened on a session playing the
 // record with the ICP fault, then its run's notice.
 Walk notice_walk(const char* screen, int module, const char* folder) {
@@ -543,63 +613,15 @@ std::vector<Walk> walks() {
         notice_walk("RouteNotice", 2, "KT7route"),
         {"Octave", L"", demo_in("KT7octave"), kBoth, analyser_steps(9, L"Set", false)},
         {"Route", L"route", demo_in("KT7route"), kBoth, analyser_steps(2, L"Route", false)},
-        // The graph page's control page (soft keys) and the classic layout's "Delta X" mode.
-        {"AnalyserControl",
-         L"",
-         [](const std::filesystem::path& work) { demo_spectrum(work, false); },
-         kBoth,
-         {{"page after a run", demo_measured},
-          {"control page",
-           [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Control")); },
-           {kSoft}},
-          {"control page left by ESC",
-           [](ProgramWalker& w) {
-               ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
-               ASSERT_NE(test::wait_shown_key(w, L"START"), 0u);
-           },
-           {kSoft}},
-          {"single graph",
-           [](ProgramWalker& w) {
-               ASSERT_TRUE(test::press_shown(w, L"Graph\nMax/Min"));
-               ASSERT_TRUE(w.Settle());
-           },
-           {kSoft}},
-          {"single graph control page",
-           [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Control")); },
-           {kSoft}},
-          {"delta mode",
-           [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(tab_to_mode(w, L"Delta X")); },
-           {kSide}}}},
-        // The spectral-window page (soft keys) and the classic layout's "Shift" and "Length".
-        {"AnalyserBands",
-         L"",
-         [](const std::filesystem::path& work) { demo_spectrum(work, true); },
-         kBoth,
-         {{"page after a run", demo_measured},
-          {"band page",
-           [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Spectral\nWindow")); },
-           {kSoft}},
-          {"band page left by ESC",
-           [](ProgramWalker& w) {
-               ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
-               ASSERT_NE(test::wait_shown_key(w, L"START"), 0u);
-           },
-           {kSoft}},
-          {"single graph",
-           [](ProgramWalker& w) {
-               ASSERT_TRUE(test::press_shown(w, L"Graph\nMax/Min"));
-               ASSERT_TRUE(w.Settle());
-           },
-           {kSoft}},
-          {"single graph band page",
-           [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Spectral\nWindow")); },
-           {kSoft}},
-          {"shift mode",
-           [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(tab_to_mode(w, L"Shift")); },
-           {kSide}},
-          {"length mode",
-           [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(tab_to_mode(w, L"Length")); },
-           {kSide}}}},
+        // The graph page's control page (soft keys) and the classic layout's "Delta X" mode;
+        // the spectral-window page (soft keys) and the classic layout's "Shift" and "Length":
+        // the analyser's and the octave's and route's (the same project in their folders).
+        control_walk("AnalyserControl", 1, nullptr),
+        control_walk("OctaveControl", 9, "KT7octave"),
+        control_walk("RouteControl", 2, "KT7route"),
+        bands_walk("AnalyserBands", 1, nullptr),
+        bands_walk("OctaveBands", 9, "KT7octave"),
+        bands_walk("RouteBands", 2, "KT7route"),
         // A route's points measured from its list: the list stays while a point measures.
         {"RoutePoints",
          L"route",
@@ -871,6 +893,18 @@ std::vector<KeyRow> rows() {
             after.state = "points after";
             all.push_back(after);
         }
+    // The octave's and the route's measured spectrum: the analyser's pages and modes.
+    const std::vector<std::pair<const char*, std::vector<const char*>>> alike{
+        {"AnalyserControl", {"OctaveControl", "RouteControl"}},
+        {"AnalyserBands", {"OctaveBands", "RouteBands"}}};
+    for (const KeyRow& row : std::vector<KeyRow>(all))
+        for (const auto& [screen, others] : alike)
+            if (std::string(row.screen) == screen)
+                for (const char* other : others) {
+                    KeyRow copy = row;
+                    copy.screen = other;
+                    all.push_back(std::move(copy));
+                }
     return all;
 }
 
