@@ -557,6 +557,20 @@ Walk notice_walk(const char* screen, int module, const char* folder) {
                                              ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
                                              ASSERT_NO_FATAL_FAILURE(open_demo(w));
                                          }}};
+                // The record strip's page (soft keys: page 1), left by ESC.
+                steps.push_back({"record page",
+                                 [](ProgramWalker& w) {
+                                     ASSERT_TRUE(test::press_shown(w, L"Record"));
+                                     ASSERT_TRUE(w.Settle());
+                                 },
+                                 {kSoft}});
+                steps.push_back({"record page left by ESC",
+                                 [](ProgramWalker& w) {
+                                     ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+                                     ASSERT_NE(test::wait_shown_key(w, L"Record"), 0u);
+                                     ASSERT_TRUE(w.Settle());
+                                 },
+                                 {kSoft}});
                 for (Step& step : icp_notice_steps())
                     steps.push_back(step);
                 return steps;
@@ -740,6 +754,7 @@ std::vector<KeyRow> notice_walk_rows(const char* screen) {
     };
     for (KeyRow& row : notice_rows(screen))
         rows.push_back(row);
+    rows.push_back({screen, "record page left by ESC", kSoft, soft_page(L"Record", false, true, false)});
     return rows;
 }
 
@@ -893,6 +908,14 @@ std::vector<KeyRow> rows() {
             after.state = "points after";
             all.push_back(after);
         }
+    // The record strip's page of the modes as of the analyser.
+    for (const KeyRow& row : std::vector<KeyRow>(all))
+        if (std::string(row.screen) == "AnalyserRecord" && std::string(row.state) == "record page")
+            for (const char* other : {"AnalyserNotice", "RunupNotice", "OctaveNotice", "RouteNotice"}) {
+                KeyRow copy = row;
+                copy.screen = other;
+                all.push_back(std::move(copy));
+            }
     // The octave's and the route's measured spectrum: the analyser's pages and modes.
     const std::vector<std::pair<const char*, std::vector<const char*>>> alike{
         {"AnalyserControl", {"OctaveControl", "RouteControl"}},
