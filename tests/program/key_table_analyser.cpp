@@ -636,6 +636,46 @@ std::vector<Walk> walks() {
         bands_walk("AnalyserBands", 1, nullptr),
         bands_walk("OctaveBands", 9, "KT7octave"),
         bands_walk("RouteBands", 2, "KT7route"),
+        // A project of one L1 with two sets: it opens in its item list (the L1s, then the
+        // sets), each list with its menu.
+        {"AnalyserItems", L"",
+         [](const std::filesystem::path& work) {
+             test::without_demo_disc(work);
+             r6600::DataCellTypeParam p;
+             p.type = r6600::DataTypeSpec;
+             p.innerType = r6600::DataTypeSpec;
+             p.LoadDefaultSettings();
+             analyser_test::make_route_project(work / "data/KT7analyser", L"Sets", "M1",
+                                               {{"S1", {{"A", p}}}, {"S2", {{"B", p}}}});
+         },
+         kBoth,
+         {{"l1 list",
+           [](ProgramWalker& w) {
+               ASSERT_NO_FATAL_FAILURE(open_module(w, 1, "ScreenModulAnalyser"));
+               ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 2; },
+                                     "the projects"));
+               ASSERT_NO_FATAL_FAILURE(test::choose_list_row(w, L"Sets"));
+               ASSERT_TRUE(w.WaitFor(
+                   [](const ProgramView& v) {
+                       return std::find(v.list.begin(), v.list.end(), L"M1") != v.list.end();
+                   },
+                   "the L1 list"));
+               ASSERT_TRUE(w.Settle());
+           }},
+          {"l1 list menu", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"L1")); }},
+          {"set list",
+           [](ProgramWalker& w) {
+               ASSERT_NO_FATAL_FAILURE(close_menu(w));
+               ASSERT_TRUE(w.Key(ui::VK_RETURN));
+               ASSERT_TRUE(w.WaitFor(
+                   [](const ProgramView& v) {
+                       return std::find(v.list.begin(), v.list.end(), L"S2") != v.list.end();
+                   },
+                   "the set list"));
+               ASSERT_TRUE(w.Settle());
+           }},
+          {"set list menu", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Set")); }},
+          {"set list again", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(close_menu(w)); }}}},
         // A route's points measured from its list: the list stays while a point measures.
         {"RoutePoints",
          L"route",
@@ -908,6 +948,43 @@ std::vector<KeyRow> rows() {
             after.state = "points after";
             all.push_back(after);
         }
+    // A project's item list: the L1s (the project's top: ESC closes the project), then the
+    // sets (ESC goes back); the kind word's key opens the list's menu, with its title; the
+    // page keys, "Find" and "Multi" for more than one row; LEFT and RIGHT the list's own.
+    auto soft_items = [](const wchar_t* kind, bool rows) {
+        const On many = rows ? On::Yes : On::No;
+        return std::vector<Key>{titled_menu(F5, kind, kind), off(F2, L"Properties"),
+                                Key{F3, L"Find", many}, Key{F4, L"Multi\noff", many},
+                                on(F6, L"Page\nUp"), on(F7, L"Page\nDown"), off(F9),
+                                off(F10, L"Meas"), on(F11, L"MENU", Act::Dialog), on(ESC, nullptr),
+                                on(ENTER, nullptr), Key{UP, nullptr, many}, Key{DOWN, nullptr, many},
+                                on(LEFT, nullptr), on(RIGHT, nullptr), on(HOME, nullptr), rest_off()};
+    };
+    auto side_items = [](const wchar_t* kind, bool rows, const wchar_t* esc) {
+        const On many = rows ? On::Yes : On::No;
+        return std::vector<Key>{on(F5, kind, Act::Menu), on(F6, L"Sensors", Act::Menu), off(F7),
+                                on(F8, L"Global", Act::Menu), on(F9, L"Close\nProject"),
+                                Key{F2, L"Find", many}, Key{F3, L"Multi\noff", many},
+                                Key{F10, L"Page\nUp", many}, Key{TAB, L"Page\nDown", many},
+                                on(ENTER, L"OK"), on(ESC, esc), Key{UP, nullptr, many},
+                                Key{DOWN, nullptr, many}, on(LEFT, nullptr), on(RIGHT, nullptr),
+                                rest_off()};
+    };
+    const std::vector<KeyRow> items{
+        {"AnalyserItems", "l1 list", kSoft, soft_items(L"L1", false), kNoHints},
+        {"AnalyserItems", "l1 list", kSide, side_items(L"L1", false, L"Close\nProject"), kNoHints},
+        {"AnalyserItems", "l1 list menu", kSoft, soft_module_menu(false, true), Hints{L"L1"}},
+        {"AnalyserItems", "l1 list menu", kSide, side_module_menu(L"L1", false, L"Close\nProject"),
+         kNoHints},
+        {"AnalyserItems", "set list", kSoft, soft_items(L"Set", true), kNoHints},
+        {"AnalyserItems", "set list", kSide, side_items(L"Set", true, L"Back"), kNoHints},
+        {"AnalyserItems", "set list menu", kSoft, soft_module_menu(false, true), Hints{L"Set"}},
+        {"AnalyserItems", "set list menu", kSide,
+         side_module_menu(L"Set", false, L"Close\nProject"), kNoHints},
+        {"AnalyserItems", "set list again", kSoft, soft_items(L"Set", true), kNoHints},
+        {"AnalyserItems", "set list again", kSide, side_items(L"Set", true, L"Back"), kNoHints},
+    };
+    all.insert(all.end(), items.begin(), items.end());
     // The record strip's page of the modes as of the analyser.
     for (const KeyRow& row : std::vector<KeyRow>(all))
         if (std::string(row.screen) == "AnalyserRecord" && std::string(row.state) == "record page")
