@@ -142,9 +142,9 @@ void expect_no_hints_drawn(ProgramWalker& w);
 // run's questions answered (a speed step's ENTER), the notice waited for; then the run paused
 // (SPACE) so that it does not end while the keys are read.
 void reach_icp_notice(ProgramWalker& w, const std::function<void(ProgramWalker&)>& start = {});
-// Where a module's run does not measure the faulty input with an ICP sensor (the balancers
-// measure with the sensors of their project): its run started by `start`, paused, and the
-// notice given by the measurement status as a board's fault would.
+// Where a module's run shows no ICP notice for that record (the balancers, the recorder
+// recording from the board): its run started by `start`, paused, and the notice given by the
+// measurement status as a board's fault would.
 void reach_status_notice(ProgramWalker& w, const std::function<void(ProgramWalker&)>& start);
 // The notice answered by "Continue": it closes, the run (still paused) has its keys again.
 void continue_notice(ProgramWalker& w);

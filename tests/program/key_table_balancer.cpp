@@ -385,9 +385,9 @@ std::vector<Walk> walks() {
                ASSERT_NO_FATAL_FAILURE(toggle_strip(w, false));
                ASSERT_EQ(w.View().title, L"Balancer01") << w.View().Describe();
            }}}},
-        // The balancers playing a record whose first input lost its sensor supply: their runs
-        // measure with the project's sensors, which show no ICP notice for it, so the run's
-        // notice is given by the measurement status; "Continue" gives the run its keys again.
+        // The balancers playing a record: a run of theirs on the record with the ICP fault
+        // shows no ICP notice, so the run's notice is given by the measurement status as a
+        // board's fault would; "Continue" gives the run its keys again.
         {"BalancerNotice", L"", [](const std::filesystem::path& work) {
              test::without_demo_disc(work);
              playing_an_icp_fault_record(work);
