@@ -67,9 +67,6 @@ struct Key {
 
 // Shorthands: a key on with its caption (and what pressing it does), a key off (with the
 // caption a soft key still shows while it is off: only checked in that layout, a side
-
-// Shorthands: a key on with its caption (and what pressing it does), a key off (with the
-// caption a soft key still shows while it is off: only checked in that layout, a side
 // button that is off draws none).
 Key on(K key, const wchar_t* caption, Act act = Act::None, const wchar_t* what = nullptr);
 Key off(K key, const wchar_t* caption = nullptr);
@@ -83,6 +80,10 @@ Key pair_key(K key, const wchar_t* caption, On state);
 // Every key of the layout the row does not name: each off, with no caption.
 Key rest_off();
 
+// A state's hint lines (see KeyRow::hints); kNoHints: none shown.
+using Hints = std::vector<std::wstring>;
+inline const Hints kNoHints{};
+
 // One state of one screen in one layout: the keys it must show.
 struct KeyRow {
     const char* screen;
@@ -91,9 +92,11 @@ struct KeyRow {
     // Every key of the layout: the soft keys' nineteen or the fifteen side buttons, each
     // named once (rest_off for the keys off with no caption).
     std::vector<Key> keys;
-    // The hint lines, where the state has them: the side buttons' hint labels shown, top to
-    // bottom, or the soft keys' message bar (one line). Unset: not read.
-    std::optional<std::vector<std::wstring>> hints{};
+    // The hint lines, where the state has them. The side buttons': the hint labels shown, line
+    // 1 first (the gap between LEFT and RIGHT, its upper half before its lower one when it is
+    // split), then line 2 (the gap between UP and DOWN, higher on the screen). The soft keys':
+    // the message bar (one line). Unset: not read.
+    std::optional<Hints> hints{};
 };
 
 inline constexpr KeyLayout kSoft = KeyLayout::SoftKeys;
@@ -123,6 +126,28 @@ void with_a_record(const std::filesystem::path& work);
 void copy_demo_project(const std::filesystem::path& work, const char* folder);
 // The one project of a module's list opened with ENTER.
 void open_demo(ProgramWalker& w);
+// "rec1" as recorded by a board whose first input's sensor supply failed all along (the ICP
+// fault bit of input 1 in every frame), `seconds` long at `rate`: a module that measures that
+// input with an ICP sensor shows the ICP notice when a run plays it. Playing: chosen as the
+// signal source in an earlier session, so that every module opens playing it.
+void with_an_icp_fault_record(const std::filesystem::path& work, int32_t rate = 65536,
+                              int32_t seconds = 10);
+void playing_an_icp_fault_record(const std::filesystem::path& work, int32_t rate = 65536,
+                                 int32_t seconds = 10);
+// A measurement notice shown: its two answers, "Continue" and "Stop\nMeas", on the keys.
+bool notice_shown(const ProgramView& v);
+// In the side-button layout: no hint line drawn (a notice blanks them, their text kept).
+void expect_no_hints_drawn(ProgramWalker& w);
+// From a module idle playing that record: its run started (by `start`, or the key START), the
+// run's questions answered (a speed step's ENTER), the notice waited for; then the run paused
+// (SPACE) so that it does not end while the keys are read.
+void reach_icp_notice(ProgramWalker& w, const std::function<void(ProgramWalker&)>& start = {});
+// Where a module's run shows no ICP notice for that record (the balancers, the recorder
+// recording from the board): its run started by `start`, paused, and the notice given by the
+// measurement status as a board's fault would.
+void reach_status_notice(ProgramWalker& w, const std::function<void(ProgramWalker&)>& start);
+// The notice answered by "Continue": it closes, the run (still paused) has its keys again.
+void continue_notice(ProgramWalker& w);
 // Every dialog the module opens with closed by ESC (at most n).
 void escape_dialogs(ProgramWalker& w, int n);
 // A module's first project through its list's menu ("New", the proposed name), opened with
@@ -170,6 +195,11 @@ std::vector<Step> run_steps(std::function<void(ProgramWalker&)> reach,
                             std::function<void(ProgramWalker&)> answerStart = {},
                             uint32_t softStart = 0, uint32_t softStop = 0);
 
+// The states "notice" (reach_icp_notice, or reach_status_notice `byStatus`) and "notice
+// continued" (continue_notice; a run).
+std::vector<Step> icp_notice_steps(std::function<void(ProgramWalker&)> start = {},
+                                   bool byStatus = false);
+
 // --- Rows shared by several screens ----------------------------------------------------
 
 // The bottom rows of the measurement modules that show one panel (soft keys F8 to F11).
@@ -183,11 +213,17 @@ std::vector<Key> join(std::vector<Key> a, const std::vector<Key>& b);
 std::vector<Key> soft_list(const wchar_t* menu, bool rows, K menuKey = F5);
 // The side buttons of a project list's bottom row (F5 to F9).
 std::vector<Key> side_list(const wchar_t* menu, const wchar_t* f7 = nullptr);
-// A pop-up menu's keys: in the soft-key layout its ENTER, ESC and arrows; in the classic
-// layout the standard buttons of a menu (ENTER "OK", ESC "Cancel", UP and DOWN on; LEFT,
-// RIGHT, F10, TAB, F2 and F3 off).
+// A pop-up menu's keys: in the soft-key layout its ENTER, ESC, UP, DOWN and HOME (the menu's
+// back), F2 to F7 cleared, LEFT and RIGHT off (F8 to F11, BACK and TAB stay the screen's: the
+// row names them); in the classic layout the standard buttons of a menu (ENTER "OK", ESC
+// "Cancel", UP and DOWN on; LEFT, RIGHT, F10, TAB, F2 and F3 off).
 std::vector<Key> soft_menu();
 std::vector<Key> side_menu();
+
+// A measurement notice over the run (every module's alike): only its two answers,
+// "Continue" (F2 and ENTER; the classic ENTER) closes it, "Stop\nMeas" (F3 and ESC; the
+// classic ESC) stops the run; every other key off, no hint line.
+std::vector<KeyRow> notice_rows(const char* screen);
 
 // --- The groups -------------------------------------------------------------------------
 

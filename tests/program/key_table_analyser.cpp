@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "graphs/graph_spectrum.h"
 #include "params/data_cell_type_param.h"
@@ -42,7 +43,7 @@ void route_measured_from_its_list(const std::filesystem::path& work) {
 // The demo project's spectrum made to offer the graph page's later key pages: its cursor a
 // delta cursor (its width steps: the control page), or its time view with a transient window
 // (the band of the window shifts and changes its length: the spectral-window page).
-void demo_spectrum(const std::filesystem::path& work, bool bands) {
+void demo_spectrum(const std::filesystem::path& work, bool bands, const char* folder = nullptr) {
     test::without_demo_disc(work);
     r6600::ProjectAnalyser project;
     ASSERT_EQ(project.Open(test::wide(work / "data/KT7analyser"), L"Demo", false), r6600::NoError);
@@ -64,11 +65,18 @@ void demo_spectrum(const std::filesystem::path& work, bool bands) {
     }
     ASSERT_TRUE(found);
     ASSERT_EQ(project.Save(), r6600::NoError);
+    // A mode's folder gets the same project.
+    if (folder != nullptr)
+        copy_demo_project(work, folder);
 }
 
-// The demo page measured once (its run ends by itself).
-void demo_measured(ProgramWalker& w) {
-    ASSERT_NO_FATAL_FAILURE(open_module(w, 1, "ScreenModulAnalyser"));
+// The demo page measured once (its run ends by itself) in the analyser or a mode (the route
+// opened at the program's start).
+void demo_measured(ProgramWalker& w, int module = 1) {
+    if (module != 2) {
+        ASSERT_NO_FATAL_FAILURE(open_module(w, module, "ScreenModulAnalyser"));
+    }
+    ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
     ASSERT_NO_FATAL_FAILURE(open_demo(w));
     ASSERT_NO_FATAL_FAILURE(start_run(w));
     ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "the run ended"));
@@ -233,9 +241,6 @@ std::vector<Step> analyser_steps(int module, const wchar_t* kind, bool continuou
     return steps;
 }
 
-using Hints = std::vector<std::wstring>;
-const Hints kNoHints{};
-
 // The graph page's first soft-key page: F2 its start (or "Record" while a record strip is
 // shown, leading to the strip's page), "Zoom" with data to zoom, "Control" and "Spectral\nWindow"
 // off for these graphs (a spectrum with its plain cursor and a time signal), "Graph\nMax/Min" for
@@ -351,8 +356,7 @@ Hints page_hints(bool cursor, const wchar_t* upDown) {
 // A pop-up menu over the module: its ENTER, ESC, arrows and HOME; F8 "Set" stays where no
 // list is under the menu, "Meas" where a graph page is; F9 the shortcut, "MENU" on F11.
 std::vector<Key> soft_module_menu(bool page, bool listUnder) {
-    std::vector<Key> keys{on(ENTER, nullptr), on(ESC, nullptr), on(UP, nullptr), on(DOWN, nullptr),
-                          on(HOME, nullptr),  off(F9),          on(F11, L"MENU")};
+    std::vector<Key> keys = join(soft_menu(), {off(F9), on(F11, L"MENU")});
     if (!listUnder)
         keys.push_back(on(F8, L"Set"));
     keys.push_back(page ? on(F10, L"Meas") : off(F10, L"Meas"));
@@ -473,6 +477,106 @@ std::vector<KeyRow> analyser_rows(const char* screen, const wchar_t* kind, bool 
     return rows;
 }
 
+// The graph page's later key pages of a mode's measured spectrum (see demo_spectrum).
+Walk control_walk(const char* screen, int module, const char* folder) {
+    return {screen,
+         module == 2 ? L"route" : L"",
+         [folder](const std::filesystem::path& work) { demo_spectrum(work, false, folder); },
+         kBoth,
+         {{"page after a run", [module](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(demo_measured(w, module)); }},
+          {"control page",
+           [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Control")); },
+           {kSoft}},
+          {"control page left by ESC",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+               ASSERT_NE(test::wait_shown_key(w, L"START"), 0u);
+           },
+           {kSoft}},
+          {"single graph",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(test::press_shown(w, L"Graph\nMax/Min"));
+               ASSERT_TRUE(w.Settle());
+           },
+           {kSoft}},
+          {"single graph control page",
+           [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Control")); },
+           {kSoft}},
+          {"delta mode",
+           [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(tab_to_mode(w, L"Delta X")); },
+           {kSide}}}};
+}
+
+Walk bands_walk(const char* screen, int module, const char* folder) {
+    return {screen,
+         module == 2 ? L"route" : L"",
+         [folder](const std::filesystem::path& work) { demo_spectrum(work, true, folder); },
+         kBoth,
+         {{"page after a run", [module](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(demo_measured(w, module)); }},
+          {"band page",
+           [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Spectral\nWindow")); },
+           {kSoft}},
+          {"band page left by ESC",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+               ASSERT_NE(test::wait_shown_key(w, L"START"), 0u);
+           },
+           {kSoft}},
+          {"single graph",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(test::press_shown(w, L"Graph\nMax/Min"));
+               ASSERT_TRUE(w.Settle());
+           },
+           {kSoft}},
+          {"single graph band page",
+           [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Spectral\nWindow")); },
+           {kSoft}},
+          {"shift mode",
+           [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(tab_to_mode(w, L"Shift")); },
+           {kSide}},
+          {"length mode",
+           [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(tab_to_mode(w, L"Length")); },
+           {kSide}}}};
+}
+
+// A mode's project "Demo" (the analyser's own for module 1) opened on a session playing the
+// record with the ICP fault, then its run's notice.
+Walk notice_walk(const char* screen, int module, const char* folder) {
+    return {screen, module == 2 ? L"route" : L"",
+            [folder](const std::filesystem::path& work) {
+                if (folder != nullptr)
+                    demo_in(folder)(work);
+                playing_an_icp_fault_record(work);
+            },
+            kBoth,
+            [module] {
+                std::vector<Step> steps{{"page", [module](ProgramWalker& w) {
+                                             if (module != 2) {
+                                                 ASSERT_NO_FATAL_FAILURE(open_module(w, module, "ScreenModulAnalyser"));
+                                             }
+                                             ASSERT_TRUE(w.WaitForScreen("ScreenModulAnalyser"));
+                                             ASSERT_NO_FATAL_FAILURE(open_demo(w));
+                                         }}};
+                // The record strip's page (soft keys: page 1), left by ESC.
+                steps.push_back({"record page",
+                                 [](ProgramWalker& w) {
+                                     ASSERT_TRUE(test::press_shown(w, L"Record"));
+                                     ASSERT_TRUE(w.Settle());
+                                 },
+                                 {kSoft}});
+                steps.push_back({"record page left by ESC",
+                                 [](ProgramWalker& w) {
+                                     ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+                                     ASSERT_NE(test::wait_shown_key(w, L"Record"), 0u);
+                                     ASSERT_TRUE(w.Settle());
+                                 },
+                                 {kSoft}});
+                for (Step& step : icp_notice_steps())
+                    steps.push_back(step);
+                return steps;
+            }()};
+}
+
 std::vector<Walk> walks() {
     return {
         {"Analyser", L"", {}, kBoth, analyser_steps(1, L"Set", false)},
@@ -515,65 +619,63 @@ std::vector<Walk> walks() {
                ASSERT_TRUE(w.Settle());
            },
            {kSide}}}},
+        // The analyser and its modes playing a record whose first input lost its sensor
+        // supply: a run shows the ICP notice; "Continue" gives the run its keys again.
+        notice_walk("AnalyserNotice", 1, nullptr),
+        notice_walk("RunupNotice", 3, "KT7runup"),
+        notice_walk("OctaveNotice", 9, "KT7octave"),
+        notice_walk("RouteNotice", 2, "KT7route"),
         {"Octave", L"", demo_in("KT7octave"), kBoth, analyser_steps(9, L"Set", false)},
         {"Route", L"route", demo_in("KT7route"), kBoth, analyser_steps(2, L"Route", false)},
-        // The graph page's control page (soft keys) and the classic layout's "Delta X" mode.
-        {"AnalyserControl",
-         L"",
-         [](const std::filesystem::path& work) { demo_spectrum(work, false); },
+        // The graph page's control page (soft keys) and the classic layout's "Delta X" mode;
+        // the spectral-window page (soft keys) and the classic layout's "Shift" and "Length":
+        // the analyser's and the octave's and route's (the same project in their folders).
+        control_walk("AnalyserControl", 1, nullptr),
+        control_walk("OctaveControl", 9, "KT7octave"),
+        control_walk("RouteControl", 2, "KT7route"),
+        bands_walk("AnalyserBands", 1, nullptr),
+        bands_walk("OctaveBands", 9, "KT7octave"),
+        bands_walk("RouteBands", 2, "KT7route"),
+        // A project of one L1 with two sets: it opens in its item list (the L1s, then the
+        // sets), each list with its menu.
+        {"AnalyserItems", L"",
+         [](const std::filesystem::path& work) {
+             test::without_demo_disc(work);
+             r6600::DataCellTypeParam p;
+             p.type = r6600::DataTypeSpec;
+             p.innerType = r6600::DataTypeSpec;
+             p.LoadDefaultSettings();
+             analyser_test::make_route_project(work / "data/KT7analyser", L"Sets", "M1",
+                                               {{"S1", {{"A", p}}}, {"S2", {{"B", p}}}});
+         },
          kBoth,
-         {{"page after a run", demo_measured},
-          {"control page",
-           [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Control")); },
-           {kSoft}},
-          {"control page left by ESC",
+         {{"l1 list",
            [](ProgramWalker& w) {
-               ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
-               ASSERT_NE(test::wait_shown_key(w, L"START"), 0u);
-           },
-           {kSoft}},
-          {"single graph",
-           [](ProgramWalker& w) {
-               ASSERT_TRUE(test::press_shown(w, L"Graph\nMax/Min"));
+               ASSERT_NO_FATAL_FAILURE(open_module(w, 1, "ScreenModulAnalyser"));
+               ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 2; },
+                                     "the projects"));
+               ASSERT_NO_FATAL_FAILURE(test::choose_list_row(w, L"Sets"));
+               ASSERT_TRUE(w.WaitFor(
+                   [](const ProgramView& v) {
+                       return std::find(v.list.begin(), v.list.end(), L"M1") != v.list.end();
+                   },
+                   "the L1 list"));
                ASSERT_TRUE(w.Settle());
-           },
-           {kSoft}},
-          {"single graph control page",
-           [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Control")); },
-           {kSoft}},
-          {"delta mode",
-           [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(tab_to_mode(w, L"Delta X")); },
-           {kSide}}}},
-        // The spectral-window page (soft keys) and the classic layout's "Shift" and "Length".
-        {"AnalyserBands",
-         L"",
-         [](const std::filesystem::path& work) { demo_spectrum(work, true); },
-         kBoth,
-         {{"page after a run", demo_measured},
-          {"band page",
-           [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Spectral\nWindow")); },
-           {kSoft}},
-          {"band page left by ESC",
+           }},
+          {"l1 list menu", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"L1")); }},
+          {"set list",
            [](ProgramWalker& w) {
-               ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
-               ASSERT_NE(test::wait_shown_key(w, L"START"), 0u);
-           },
-           {kSoft}},
-          {"single graph",
-           [](ProgramWalker& w) {
-               ASSERT_TRUE(test::press_shown(w, L"Graph\nMax/Min"));
+               ASSERT_NO_FATAL_FAILURE(close_menu(w));
+               ASSERT_TRUE(w.Key(ui::VK_RETURN));
+               ASSERT_TRUE(w.WaitFor(
+                   [](const ProgramView& v) {
+                       return std::find(v.list.begin(), v.list.end(), L"S2") != v.list.end();
+                   },
+                   "the set list"));
                ASSERT_TRUE(w.Settle());
-           },
-           {kSoft}},
-          {"single graph band page",
-           [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Spectral\nWindow")); },
-           {kSoft}},
-          {"shift mode",
-           [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(tab_to_mode(w, L"Shift")); },
-           {kSide}},
-          {"length mode",
-           [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(tab_to_mode(w, L"Length")); },
-           {kSide}}}},
+           }},
+          {"set list menu", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Set")); }},
+          {"set list again", [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(close_menu(w)); }}}},
         // A route's points measured from its list: the list stays while a point measures.
         {"RoutePoints",
          L"route",
@@ -661,8 +763,46 @@ std::vector<Key> band_page_keys() {
             on(HOME, nullptr)};
 }
 
+// The rows of a notice walk: the page playing the record (F2 "Record", the strip selected in
+// the classic layout), the ICP notice over the run, then the run's keys after "Continue":
+// the record's F2 stays the strip's, STOP is ESC (the classic ESC "STOP"), the page keys and
+// the arrows stay; the bottom row off. In the classic layout the strip stays selected: its
+// arrows (UP and DOWN its channels, LEFT and RIGHT its cursor), F10 no mode, F2 and F3 off;
+// the run-up's TRIGGER on ENTER.
+std::vector<KeyRow> notice_walk_rows(const char* screen) {
+    const bool runup = std::string(screen) == "RunupNotice";
+    const SidePage strip{.mode = L"", .tab = true, .graphKeys = false, .up = true, .right = true};
+    const Hints stripHints{L"Cursor", L"Select Ch."};
+    std::vector<KeyRow> rows{
+        {screen, "page", kSoft, soft_page(L"Record", false, true, false)},
+        {screen, "page", kSide, side_page(strip), stripHints},
+        {screen,
+         "notice continued",
+         kSoft,
+         {on(F2, L"Record"), either(F3, L"Zoom"), off(F4, L"Control"), off(F5, L"Spectral\nWindow"),
+          on(F6, L"Graph\nMax/Min"), on(F7, L"Graph\nProperties"), off(F9), on(ESC, nullptr),
+          on(ENTER, nullptr), off(UP), on(DOWN, nullptr), either(LEFT, nullptr),
+          either(RIGHT, nullptr), on(TAB, nullptr), rest_off()}},
+        {screen,
+         "notice continued",
+         kSide,
+         {on(ESC, L"STOP"), runup ? either(ENTER, L"TRIGGER") : off(ENTER, L"TRIGGER"), off(F5),
+          off(F6), off(F7), off(F8), off(F9), on(F10, L""), on(TAB, L"Arrow\nMode"),
+          off(F2, L"Graph\nMax/Min"), off(F3, L"Graph\nProperties"), on(UP, nullptr),
+          on(DOWN, nullptr), either(LEFT, nullptr), on(RIGHT, nullptr)},
+         stripHints},
+    };
+    for (KeyRow& row : notice_rows(screen))
+        rows.push_back(row);
+    rows.push_back({screen, "record page left by ESC", kSoft, soft_page(L"Record", false, true, false)});
+    return rows;
+}
+
 std::vector<KeyRow> rows() {
     std::vector<KeyRow> all;
+    for (const char* screen : {"AnalyserNotice", "RunupNotice", "OctaveNotice", "RouteNotice"})
+        for (KeyRow& row : notice_walk_rows(screen))
+            all.push_back(std::move(row));
     for (const char* screen : {"Analyser", "Runup", "Octave", "Route"}) {
         const std::string name = screen;
         for (KeyRow& row : analyser_rows(screen, name == "Route" ? L"Route" : L"Set",
@@ -809,6 +949,63 @@ std::vector<KeyRow> rows() {
             after.state = "points after";
             all.push_back(after);
         }
+    // A project's item list: the L1s (the project's top: ESC closes the project), then the
+    // sets (ESC goes back); the kind word's key opens the list's menu, with its title; the
+    // page keys, "Find" and "Multi" for more than one row; LEFT and RIGHT the list's own.
+    auto soft_items = [](const wchar_t* kind, bool rows) {
+        const On many = rows ? On::Yes : On::No;
+        return std::vector<Key>{titled_menu(F5, kind, kind), off(F2, L"Properties"),
+                                Key{F3, L"Find", many}, Key{F4, L"Multi\noff", many},
+                                on(F6, L"Page\nUp"), on(F7, L"Page\nDown"), off(F9),
+                                off(F10, L"Meas"), on(F11, L"MENU", Act::Dialog), on(ESC, nullptr),
+                                on(ENTER, nullptr), Key{UP, nullptr, many}, Key{DOWN, nullptr, many},
+                                on(LEFT, nullptr), on(RIGHT, nullptr), on(HOME, nullptr), rest_off()};
+    };
+    auto side_items = [](const wchar_t* kind, bool rows, const wchar_t* esc) {
+        const On many = rows ? On::Yes : On::No;
+        return std::vector<Key>{on(F5, kind, Act::Menu), on(F6, L"Sensors", Act::Menu), off(F7),
+                                on(F8, L"Global", Act::Menu), on(F9, L"Close\nProject"),
+                                Key{F2, L"Find", many}, Key{F3, L"Multi\noff", many},
+                                Key{F10, L"Page\nUp", many}, Key{TAB, L"Page\nDown", many},
+                                on(ENTER, L"OK"), on(ESC, esc), Key{UP, nullptr, many},
+                                Key{DOWN, nullptr, many}, on(LEFT, nullptr), on(RIGHT, nullptr),
+                                rest_off()};
+    };
+    const std::vector<KeyRow> items{
+        {"AnalyserItems", "l1 list", kSoft, soft_items(L"L1", false), kNoHints},
+        {"AnalyserItems", "l1 list", kSide, side_items(L"L1", false, L"Close\nProject"), kNoHints},
+        {"AnalyserItems", "l1 list menu", kSoft, soft_module_menu(false, true), Hints{L"L1"}},
+        {"AnalyserItems", "l1 list menu", kSide, side_module_menu(L"L1", false, L"Close\nProject"),
+         kNoHints},
+        {"AnalyserItems", "set list", kSoft, soft_items(L"Set", true), kNoHints},
+        {"AnalyserItems", "set list", kSide, side_items(L"Set", true, L"Back"), kNoHints},
+        {"AnalyserItems", "set list menu", kSoft, soft_module_menu(false, true), Hints{L"Set"}},
+        {"AnalyserItems", "set list menu", kSide,
+         side_module_menu(L"Set", false, L"Close\nProject"), kNoHints},
+        {"AnalyserItems", "set list again", kSoft, soft_items(L"Set", true), kNoHints},
+        {"AnalyserItems", "set list again", kSide, side_items(L"Set", true, L"Back"), kNoHints},
+    };
+    all.insert(all.end(), items.begin(), items.end());
+    // The record strip's page of the modes as of the analyser.
+    for (const KeyRow& row : std::vector<KeyRow>(all))
+        if (std::string(row.screen) == "AnalyserRecord" && std::string(row.state) == "record page")
+            for (const char* other : {"AnalyserNotice", "RunupNotice", "OctaveNotice", "RouteNotice"}) {
+                KeyRow copy = row;
+                copy.screen = other;
+                all.push_back(std::move(copy));
+            }
+    // The octave's and the route's measured spectrum: the analyser's pages and modes.
+    const std::vector<std::pair<const char*, std::vector<const char*>>> alike{
+        {"AnalyserControl", {"OctaveControl", "RouteControl"}},
+        {"AnalyserBands", {"OctaveBands", "RouteBands"}}};
+    for (const KeyRow& row : std::vector<KeyRow>(all))
+        for (const auto& [screen, others] : alike)
+            if (std::string(row.screen) == screen)
+                for (const char* other : others) {
+                    KeyRow copy = row;
+                    copy.screen = other;
+                    all.push_back(std::move(copy));
+                }
     return all;
 }
 

@@ -600,21 +600,21 @@ std::vector<KeyRow> zep_rows() {
         // The deflection shape with a project open, its view taking the keys.
         {"ZepProject", "idle", kSoft, zep_view_soft(true, L"Start\nAnimation")},
         {"ZepProject", "idle", kSide,
-         zep_view_side(L"START", L"Start\nAnimation", arrows_all()), std::vector<std::wstring>{L"Direction", L"Point"}},
+         zep_view_side(L"START", L"Start\nAnimation", arrows_all()), Hints{L"Direction", L"Point"}},
         {"ZepProject", "arrow mode zoom", kSide,
-         zep_view_side(L"START", L"Start\nAnimation", arrows_up_down()), std::vector<std::wstring>{L"Zoom"}},
+         zep_view_side(L"START", L"Start\nAnimation", arrows_up_down()), Hints{L"Zoom"}},
         {"ZepProject", "arrow mode move", kSide,
-         zep_view_side(L"START", L"Start\nAnimation", arrows_all()), std::vector<std::wstring>{L"Move", L"Move"}},
+         zep_view_side(L"START", L"Start\nAnimation", arrows_all()), Hints{L"Move", L"Move"}},
         {"ZepProject", "arrow mode rotate", kSide,
          zep_view_side(L"START", L"Start\nAnimation", arrows_all()),
-         std::vector<std::wstring>{L"Rotate", L"Rotate"}},
+         Hints{L"Rotate", L"Rotate"}},
         {"ZepProject", "arrow mode toggles", kSide,
          zep_view_side(L"START", L"Start\nAnimation",
                        {off(LEFT), off(RIGHT), on(UP, L"Blink\nOn", Act::Toggles, L"Blink\nOff"),
                         on(DOWN, L"Hide\nOn", Act::Toggles, L"Hide\nOff")}),
-         std::vector<std::wstring>{}},
+         kNoHints},
         {"ZepProject", "arrow mode points again", kSide,
-         zep_view_side(L"START", L"Start\nAnimation", arrows_all()), std::vector<std::wstring>{L"Direction", L"Point"}},
+         zep_view_side(L"START", L"Start\nAnimation", arrows_all()), Hints{L"Direction", L"Point"}},
         // A menu over the view: its standard buttons, the bottom row as on the view.
         {"ZepProject", "sensors menu", kSide,
          join(side_menu(), {on(F5, L"View"), on(F6, L"Sensors"), on(F7, L"ZEP\nSettings"),
@@ -633,11 +633,11 @@ std::vector<KeyRow> zep_rows() {
         {"ZepProject", "cursor off the direction", kSoft, zep_view_soft(false, L"Start\nAnimation")},
         {"ZepProject", "cursor off the direction", kSide,
          zep_view_side(L"OK", L"Start\nAnimation", {on(UP, kPicture), on(DOWN, kPicture), off(LEFT), off(RIGHT)}),
-         std::vector<std::wstring>{L"Point"}},
+         Hints{L"Point"}},
         // The graph page shown below the view, which keeps the keys.
         {"ZepProject", "view over graph", kSoft, zep_view_soft(true, L"Start\nAnimation")},
         {"ZepProject", "view over graph", kSide,
-         zep_view_side(L"START", L"Start\nAnimation", arrows_all()), std::vector<std::wstring>{L"Direction", L"Point"}},
+         zep_view_side(L"START", L"Start\nAnimation", arrows_all()), Hints{L"Direction", L"Point"}},
         // The graph page taking the keys, below the view and alone: nothing measured yet.
         {"ZepProject", "graph", kSoft, zep_graph_soft(false, false)},
         {"ZepProject", "graph", kSide, zep_graph_side(false)},
@@ -694,11 +694,11 @@ std::vector<KeyRow> zep_rows() {
         // out the points and the toggles.
         {"ZepProject", "animating", kSoft, zep_view_soft(true, L"Stop\nAnimation")},
         {"ZepProject", "animating", kSide,
-         zep_view_side(L"START", L"Stop\nAnimation", arrows_all()), std::vector<std::wstring>{L"Direction", L"Point"}},
+         zep_view_side(L"START", L"Stop\nAnimation", arrows_all()), Hints{L"Direction", L"Point"}},
         {"ZepProject", "animating zoom", kSide,
-         zep_view_side(L"START", L"Stop\nAnimation", arrows_up_down()), std::vector<std::wstring>{L"Zoom"}},
+         zep_view_side(L"START", L"Stop\nAnimation", arrows_up_down()), Hints{L"Zoom"}},
         {"ZepProject", "animating zoom again", kSide,
-         zep_view_side(L"START", L"Stop\nAnimation", arrows_up_down()), std::vector<std::wstring>{L"Zoom"}},
+         zep_view_side(L"START", L"Stop\nAnimation", arrows_up_down()), Hints{L"Zoom"}},
 
         // Without a model the view's keys are off (soft keys with their captions); ESC
         // closes the project, the bottom row stays.
@@ -712,7 +712,7 @@ std::vector<KeyRow> zep_rows() {
          join(zep_side_bottom(),
               {off(ENTER), on(ESC, L"Close\nProject"), off(F10), off(TAB), off(F2), off(F3), off(UP),
                off(DOWN), off(LEFT), off(RIGHT)}),
-         std::vector<std::wstring>{}},
+         kNoHints},
 
         // The project list (no project yet, then the one project) and its menu.
         {"Zep", "list", kSoft, zep_list_soft(false)},
@@ -722,10 +722,9 @@ std::vector<KeyRow> zep_rows() {
         {"ZepProject", "list again", kSoft, zep_list_soft(true)},
         {"ZepProject", "list again", kSide, zep_list_side(true)},
         {"Zep", "list menu", kSoft,
-         join(soft_menu(), {off(F6), off(F7), off(F8, L"View"), off(F9), off(F10, L"ZEP\nSettings"),
-                            on(F11, L"MENU"), on(UP, nullptr), on(DOWN, nullptr), off(BACK), off(TAB),
-                            on(HOME, nullptr)}),
-         std::vector<std::wstring>{L"Project"}},
+         join(soft_menu(), {off(F8, L"View"), off(F9), off(F10, L"ZEP\nSettings"),
+                            on(F11, L"MENU"), off(BACK), off(TAB)}),
+         Hints{L"Project"}},
         {"Zep", "list menu", kSide,
          join(side_menu(), {off(F5), on(F6, L"Sensors"), off(F7), on(F8, L"Global"),
                             on(F9, L"Main\nScreen")})},
@@ -800,7 +799,6 @@ std::vector<Key> wav_list_side(bool rows) {
 }
 
 std::vector<KeyRow> wav_rows() {
-    using Hints = std::vector<std::wstring>;
     return {
         // Playing a record: F2 "Record" leads to the strip's page (START is ENTER's), so TAB
         // has a page to go to; the strip's keys there: its cursor (at the record's start,
@@ -829,9 +827,8 @@ std::vector<KeyRow> wav_rows() {
         {"WavAnimation", "project", kSoft, wav_graph_soft(true, false)},
         {"WavAnimation", "project", kSide, wav_graph_side(true, false), Hints{L"Select"}},
         {"WavAnimation", "menu", kSoft,
-         join(soft_menu(), {off(F6), off(F7), on(F8, L"Project"), off(F9), on(F10, L"View"),
-                            on(F11, L"MENU"), on(UP, nullptr), on(DOWN, nullptr), off(BACK), off(TAB),
-                            on(HOME, nullptr)}),
+         join(soft_menu(), {on(F8, L"Project"), off(F9), on(F10, L"View"),
+                            on(F11, L"MENU"), off(BACK), off(TAB)}),
          Hints{L"Project"}},
         {"WavAnimation", "menu", kSide,
          join(side_menu(), {on(F5, L"Project"), on(F6, L"Sensors"), on(F7, L"View"), on(F8, L"Global"),
@@ -893,8 +890,8 @@ std::vector<KeyRow> wav_rows() {
         {"WavAnimation", "list again", kSoft, wav_list_soft(true)},
         {"WavAnimation", "list again", kSide, wav_list_side(true)},
         {"WavAnimation", "list menu", kSoft,
-         join(soft_menu(), {off(F6), off(F7), on(F8, L"Project"), off(F9), off(F10), on(F11, L"MENU"),
-                            on(UP, nullptr), on(DOWN, nullptr), off(BACK), off(TAB), on(HOME, nullptr)}),
+         join(soft_menu(), {on(F8, L"Project"), off(F9), off(F10), on(F11, L"MENU"),
+                            off(BACK), off(TAB)}),
          Hints{L"Project"}},
         {"WavAnimation", "list menu", kSide,
          join(side_menu(), {on(F5, L"Project"), on(F6, L"Sensors"), off(F7), on(F8, L"Global"),

@@ -385,6 +385,38 @@ std::vector<Walk> walks() {
                ASSERT_NO_FATAL_FAILURE(toggle_strip(w, false));
                ASSERT_EQ(w.View().title, L"Balancer01") << w.View().Describe();
            }}}},
+        // The balancers playing a record: a run of theirs on the record with the ICP fault
+        // shows no ICP notice, so the run's notice is given by the measurement status as a
+        // board's fault would; "Continue" gives the run its keys again.
+        {"BalancerNotice", L"", [](const std::filesystem::path& work) {
+             test::without_demo_disc(work);
+             playing_an_icp_fault_record(work);
+         },
+         kBoth,
+         [] {
+             std::vector<Step> steps{{"idle", [](ProgramWalker& w) {
+                                          ASSERT_NO_FATAL_FAILURE(open_module(w, 4, "ScreenModulBalancer"));
+                                          ASSERT_NO_FATAL_FAILURE(new_listed_project(w, L"Save", 4));
+                                          ASSERT_NE(test::wait_shown_key(w, L"Record"), 0u);
+                                      }}};
+             for (Step& step : icp_notice_steps(start_balancing, true))
+                 steps.push_back(step);
+             return steps;
+         }()},
+        {"AdvancedBalancerNotice", L"advanced balancer", [](const std::filesystem::path& work) {
+             test::without_demo_disc(work);
+             playing_an_icp_fault_record(work);
+         },
+         kBoth,
+         [] {
+             std::vector<Step> steps{{"idle", [](ProgramWalker& w) {
+                                          ASSERT_TRUE(w.WaitForScreen("ScreenModulAdvBalancer"));
+                                          ASSERT_NO_FATAL_FAILURE(new_adv_balancer_project(w, L"Record"));
+                                      }}};
+             for (Step& step : icp_notice_steps(start_balancing, true))
+                 steps.push_back(step);
+             return steps;
+         }()},
         {"AdvancedBalancer", L"", {}, kSoftOnly, adv_balancer_steps(true)},
         // The side-button layout's launcher has no icon of the advanced balancer: there the
         // program starts in it.
@@ -394,9 +426,6 @@ std::vector<Walk> walks() {
 
 // --- Rows ------------------------------------------------------------------------------
 
-using Hints = std::vector<std::wstring>;
-// No hint line: the side buttons' hint labels blank, the message bar empty.
-const Hints kNoHints{};
 // The record strip's hint lines while it holds the side buttons: "Cursor" beside LEFT and
 // RIGHT, "Select Ch." beside UP and DOWN.
 const Hints kStripHints{L"Cursor", L"Select Ch."};
@@ -478,9 +507,8 @@ std::vector<Key> side_result_page() {
 // F8 cleared (it opens the menu only while none is open), F10 and F11 still on; the menu's
 // title in the message bar.
 std::vector<Key> soft_project_menu() {
-    return {on(ENTER, nullptr), on(UP, nullptr), on(DOWN, nullptr), on(ESC, nullptr),
-            on(HOME, nullptr), off(F8, L""), off(F9), on(F10, L"Balancer\nSettings"),
-            on(F11, L"MENU"), rest_off()};
+    return join(soft_menu(), {off(F8, L""), off(F9), on(F10, L"Balancer\nSettings"),
+                              on(F11, L"MENU"), rest_off()});
 }
 std::vector<Key> side_project_menu() {
     return join(side_menu(), {on(F5, L"Balancer"), on(F6, L"Sensors"),
@@ -579,9 +607,9 @@ std::vector<Key> side_adv_job(const AdvJob& j) {
 // A pop-up menu over the list or the job: its keys; the soft keys' F8 keeps the menu key
 // (the list's "Project", the job's "Balancer"), F10 the job's settings.
 std::vector<Key> soft_adv_menu(bool job) {
-    return {on(ENTER, nullptr), on(UP, nullptr), on(DOWN, nullptr), on(ESC, nullptr),
-            on(HOME, nullptr), on(F8, job ? L"Balancer" : L"Project"), off(F9),
-            job ? on(F10, L"Balancer\nSettings") : off(F10, L""), on(F11, L"MENU"), rest_off()};
+    return join(soft_menu(), {on(F8, job ? L"Balancer" : L"Project"), off(F9),
+                              job ? on(F10, L"Balancer\nSettings") : off(F10, L""),
+                              on(F11, L"MENU"), rest_off()});
 }
 std::vector<Key> side_adv_menu(bool job) {
     return join(side_menu(), {on(F5, job ? L"Balancer" : L"Project"), on(F6, L"Sensors"),
@@ -692,9 +720,8 @@ std::vector<KeyRow> rows() {
         {"BalancerJob", "job list", kSide, side_project_list(true), kNoHints},
         // The list's menu: the menu's keys, its title "Project" in the message bar.
         {"Balancer", "list menu", kSoft,
-         {on(ENTER, nullptr), on(UP, nullptr), on(DOWN, nullptr), on(ESC, nullptr),
-          on(HOME, nullptr), off(F8, L""), off(F9), off(F10, L"Balancer\nSettings"),
-          on(F11, L"MENU"), rest_off()},
+         join(soft_menu(), {off(F8, L""), off(F9), off(F10, L"Balancer\nSettings"),
+                            on(F11, L"MENU"), rest_off()}),
          Hints{L"Project"}},
         {"Balancer", "list menu", kSide,
          join(side_menu(), {on(F5, L"Project"), on(F6, L"Sensors"), off(F7), on(F8, L"Global"),
@@ -716,6 +743,18 @@ std::vector<KeyRow> rows() {
         {"Balancer", "measured", kSide, side_run_page({.down = true}), kNoHints},
 
         // The balancer playing a record: "Record" on F2 (F3) selects the strip.
+        // The ICP notice over a run on the record; "Continue": the run's keys, "Record" still
+        // selecting the strip.
+        {"BalancerNotice", "idle", kSoft, soft_run_page({.record = true}), kNoHints},
+        {"BalancerNotice", "idle", kSide, side_run_page({.record = true}), kNoHints},
+        {"BalancerNotice", "notice continued", kSoft, soft_busy(true), kNoHints},
+        {"BalancerNotice", "notice continued", kSide, side_busy(true), kNoHints},
+        {"AdvancedBalancerNotice", "idle", kSoft, soft_adv_job({.record = true}), kNoHints},
+        {"AdvancedBalancerNotice", "idle", kSide, side_adv_job({.record = true}), kNoHints},
+        {"AdvancedBalancerNotice", "notice continued", kSoft,
+         soft_adv_job({.busy = true, .record = true}), kNoHints},
+        {"AdvancedBalancerNotice", "notice continued", kSide,
+         {on(ESC, L"STOP"), on(F3, L"Record"), rest_off()}, kNoHints},
         {"BalancerRecord", "idle", kSoft, soft_run_page({.record = true}), kNoHints},
         {"BalancerRecord", "idle", kSide, side_run_page({.record = true}), kNoHints},
         {"BalancerRecord", "record view", kSoft, soft_record_view(true), kNoHints},
@@ -757,6 +796,9 @@ std::vector<KeyRow> rows() {
     };
     for (KeyRow& row : adv_balancer_rows())
         all.push_back(std::move(row));
+    for (const char* screen : {"BalancerNotice", "AdvancedBalancerNotice"})
+        for (KeyRow& row : notice_rows(screen))
+            all.push_back(std::move(row));
     return all;
 }
 

@@ -228,6 +228,51 @@ std::vector<Walk> walks() {
                }
                ASSERT_TRUE(w.Settle());
            }}}},
+        // The bump test playing a record whose first input lost its sensor supply: a run
+        // shows the ICP notice; "Continue" gives the run its keys again.
+        {"BumpTestNotice", L"", [](const std::filesystem::path& work) { playing_an_icp_fault_record(work); },
+         kBoth,
+         [] {
+             std::vector<Step> steps{{"idle", [](ProgramWalker& w) {
+                                          ASSERT_NO_FATAL_FAILURE(open_bump_test(w));
+                                          ASSERT_TRUE(w.WaitFor(
+                                              [](const ProgramView&) {
+                                                  return bump() != nullptr && bump()->GetLayer() != nullptr;
+                                              },
+                                              "the record strip"));
+                                          ASSERT_TRUE(w.Settle());
+                                      }}};
+             for (Step& step : icp_notice_steps(press_start))
+                 steps.push_back(step);
+             return steps;
+         }()},
+        // The recorder records from the board, whose inputs report no fault here: the notice
+        // is given by the measurement status as a board's fault would.
+        {"RecorderNotice", L"", with_a_record,
+         kBoth,
+         [] {
+             std::vector<Step> steps{{"record", [](ProgramWalker& w) {
+                                          // A new record beside the played "rec1".
+                                          ASSERT_NO_FATAL_FAILURE(open_module(w, 5, "ScreenModulRecorder"));
+                                          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
+                                                                "the record list"));
+                                          ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Project"));
+                                          ASSERT_TRUE(w.Key(ui::VK_RETURN));  // "New"
+                                          ASSERT_TRUE(w.WaitForDialog("widgets::CTextEditDlg"));
+                                          ASSERT_TRUE(w.Key(ui::VK_RETURN));
+                                          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 2; },
+                                                                "the new record listed"));
+                                          ASSERT_NO_FATAL_FAILURE(test::choose_list_row(w, L"Recorder01"));
+                                          ASSERT_NO_FATAL_FAILURE(escape_dialogs(w, 3));
+                                          ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty() && !busy(); },
+                                                                "the recorder idle"));
+                                          ASSERT_TRUE(w.Settle());
+                                      }}};
+             for (Step& step : icp_notice_steps(
+                      [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"START")); }, true))
+                 steps.push_back(step);
+             return steps;
+         }()},
         {"Recorder", L"", {}, kBoth,
          {{"list",
            [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(open_module(w, 5, "ScreenModulRecorder")); }},
@@ -310,6 +355,19 @@ std::vector<Walk> walks() {
                ASSERT_TRUE(test::press_shown(w, L"Arrow\nMode"));
                ASSERT_TRUE(w.Settle());
            },
+           {kSide}},
+          // LEFT zooms in to the selection; TAB again: the arrows move the view.
+          {"zoomed in mode",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(w.Key(ui::VK_LEFT));
+               ASSERT_TRUE(w.Settle());
+           },
+           {kSide}},
+          {"move mode",
+           [](ProgramWalker& w) {
+               ASSERT_TRUE(test::press_shown(w, L"Arrow\nMode"));
+               ASSERT_TRUE(w.Settle());
+           },
            {kSide}}}},
     };
 }
@@ -327,9 +385,9 @@ std::vector<KeyRow> rows() {
         {"BumpTest", "busy", kSoft, values_view_soft(false)},
         // The classic layout: START and STOP on ENTER, the settings of a new test on ESC, the
         // module's row below; while busy F5 to F9 are off.
-        {"BumpTest", "idle", kSide, values_view_side(true), std::vector<std::wstring>{}},
-        {"BumpTest", "stopped", kSide, values_view_side(true), std::vector<std::wstring>{}},
-        {"BumpTest", "busy", kSide, values_view_side(false), std::vector<std::wstring>{}},
+        {"BumpTest", "idle", kSide, values_view_side(true), kNoHints},
+        {"BumpTest", "stopped", kSide, values_view_side(true), kNoHints},
+        {"BumpTest", "busy", kSide, values_view_side(false), kNoHints},
 
         // After a measurement: the graph view. Its first page: START, "Zoom" (the zoom page),
         // "Control" and "Spectral\nWindow" off (a spectrum of one band with a fixed step),
@@ -360,14 +418,13 @@ std::vector<KeyRow> rows() {
           on(F8, L"Global", Act::Menu), on(F9, L"Main\nScreen"), on(F10, L"Zoom X/\nZoom Y"),
           on(F3, L"Graph\nProperties", Act::Dialog), on(UP, kPicture), on(LEFT, kPicture),
           on(RIGHT, kPicture), rest_off()},
-         std::vector<std::wstring>{L"Cursor", L"Zoom X"}},
+         Hints{L"Cursor", L"Zoom X"}},
         // The export menu: the menu's keys, its title in the message bar; the bottom row
         // stays as it was (soft keys), the module's row beside the menu (classic).
         {"BumpTest", "export menu", kSoft,
-         {on(ENTER, nullptr), on(ESC, nullptr), on(UP, nullptr), on(DOWN, nullptr),
-          on(F8, L"Export"), off(F9, nullptr), on(F10, L"New\nTest"), on(F11, L"MENU"),
-          on(HOME, nullptr), rest_off()},
-         std::vector<std::wstring>{L"Export"}},
+         join(soft_menu(), {on(F8, L"Export"), off(F9, nullptr), on(F10, L"New\nTest"),
+                            on(F11, L"MENU"), rest_off()}),
+         Hints{L"Export"}},
         {"BumpTest", "export menu", kSide,
          {on(ENTER, L"OK"), on(ESC, L"Cancel"), on(UP, kPicture), on(DOWN, kPicture),
           on(F5, L"Export"), on(F6, L"Sensors"), on(F8, L"Global"), on(F9, L"Main\nScreen"),
@@ -388,6 +445,26 @@ std::vector<KeyRow> rows() {
         // Playing a record, the values view: the strip's keys over the bottom row, the strip
         // selected (the cursor pair as far as the strip can scroll, the channel pair, the
         // volume off without a sound output), F8 "Mute", F9 to F11 cleared.
+        // The ICP notice over a run on the record; after "Continue" the run's keys: the
+        // strip's keys stay (its cursor moving with the record, its channels, the speaker's
+        // "Mute"), ESC stops (soft keys); the classic ENTER "STOP", F3 "Record", ESC a new
+        // test.
+        {"BumpTestNotice", "idle", kSoft,
+         {pair_key(F2, L"Cursor", On::Either), pair_key(F3, L"Cursor", On::Either),
+          pair_key(F4, L"Channel", On::Yes), pair_key(F5, L"Channel", On::Yes), off(F6, nullptr),
+          off(F7, nullptr), on(F8, L"Mute", Act::Toggles, L"Unmute"), on(ENTER, nullptr),
+          on(ESC, nullptr), on(HOME, nullptr), rest_off()}},
+        {"BumpTestNotice", "idle", kSide,
+         {on(F3, L"Record"), on(ENTER, L"START"), on(ESC, L"New\nTest", Act::Dialog),
+          on(F6, L"Sensors", Act::Menu), on(F8, L"Global", Act::Menu), on(F9, L"Main\nScreen"),
+          rest_off()},
+         kNoHints},
+        {"BumpTestNotice", "notice continued", kSoft,
+         {pair_key(F2, L"Cursor", On::Either), pair_key(F3, L"Cursor", On::Either),
+          pair_key(F4, L"Channel", On::Yes), pair_key(F5, L"Channel", On::Yes), off(F6, nullptr),
+          off(F7, nullptr), on(F8, L"Mute"), off(ENTER), on(ESC, nullptr), off(HOME), rest_off()}},
+        {"BumpTestNotice", "notice continued", kSide,
+         {on(F3, L"Record"), on(ENTER, L"STOP"), on(ESC, L"New\nTest"), rest_off()}, kNoHints},
         {"BumpTestRecord", "idle", kSoft,
          {pair_key(F2, L"Cursor", On::Either), pair_key(F3, L"Cursor", On::Either),
           pair_key(F4, L"Channel", On::Yes), pair_key(F5, L"Channel", On::Yes), off(F6, nullptr),
@@ -399,12 +476,12 @@ std::vector<KeyRow> rows() {
          {on(F3, L"Record"), on(ENTER, L"START"), on(ESC, L"New\nTest", Act::Dialog),
           on(F6, L"Sensors", Act::Menu), on(F8, L"Global", Act::Menu), on(F9, L"Main\nScreen"),
           rest_off()},
-         std::vector<std::wstring>{}},
+         kNoHints},
         {"BumpTestRecord", "strip", kSide,
          join(strip_side(), {on(F3, L"Record"), on(ENTER, L"START"), on(ESC, L"New\nTest"),
                              on(F6, L"Sensors"), on(F8, L"Global"), on(F9, L"Main\nScreen"),
                              rest_off()}),
-         std::vector<std::wstring>{L"Cursor", L"Select Ch."}},
+         Hints{L"Cursor", L"Select Ch."}},
         // The graph view with the strip: F2 "Record" leads to the strip's page (no START:
         // ENTER starts); without a complete result "Export" is off and the graph has little
         // to zoom.
@@ -432,7 +509,7 @@ std::vector<KeyRow> rows() {
          join(strip_side(), {on(F10, L""), on(TAB, L"Arrow\nMode"), on(ENTER, L"START"),
                              on(ESC, L"New\nTest"), on(F6, L"Sensors"), on(F8, L"Global"),
                              on(F9, L"Main\nScreen"), rest_off()}),
-         std::vector<std::wstring>{L"Cursor", L"Select Ch."}},
+         Hints{L"Cursor", L"Select Ch."}},
 
         // The recorder's record list (empty): the list's keys ("Properties" lit although the
         // list is empty: the key is the list's while its option is on, and does nothing
@@ -443,16 +520,14 @@ std::vector<KeyRow> rows() {
           off(F7, L"Page\nDown"), off(F9, nullptr), off(F10, L"Recorder"),
           on(F11, L"MENU", Act::Dialog), on(ESC, nullptr), on(HOME, nullptr), rest_off()},
          // The list's title goes to the status bar: the message bar is hidden.
-         std::vector<std::wstring>{}},
+         kNoHints},
         {"Recorder", "list", kSide,
          {on(F5, L"Project", Act::Menu, L"New"), on(F6, L"L2"), on(F8, L"Global", Act::Menu),
           on(F9, L"Main\nScreen"), on(ESC, L"Main\nScreen"), rest_off()},
-         std::vector<std::wstring>{}},
+         kNoHints},
         {"Recorder", "list menu", kSoft,
-         {on(ENTER, nullptr), on(ESC, nullptr), on(UP, nullptr), on(DOWN, nullptr),
-          off(F9, nullptr), off(F10, L"Recorder"), on(F11, L"MENU"), on(HOME, nullptr),
-          rest_off()},
-         std::vector<std::wstring>{L"Project"}},
+         join(soft_menu(), {off(F9, nullptr), off(F10, L"Recorder"), on(F11, L"MENU"), rest_off()}),
+         Hints{L"Project"}},
         {"Recorder", "list menu", kSide,
          join(side_menu(), {on(F5, L"Project"), on(F6, L"L2"), on(F8, L"Global"),
                             on(F9, L"Main\nScreen"), rest_off()})},
@@ -463,12 +538,12 @@ std::vector<KeyRow> rows() {
           on(F11, L"MENU", Act::Dialog), on(ENTER, nullptr), on(ESC, nullptr), on(HOME, nullptr),
           rest_off()},
          // The name entry's and the settings' titles gone with them.
-         std::vector<std::wstring>{}},
+         kNoHints},
         {"Recorder", "record", kSide,
          {on(ENTER, L"START"), on(ESC, L"Close\nProject"), on(F6, L"L2"),
           on(F7, L"Recorder", Act::Dialog, L"Record Settings"), on(F8, L"Global", Act::Menu),
           on(F9, L"Close\nProject"), rest_off()},
-         std::vector<std::wstring>{}},
+         kNoHints},
         // Recording: STOP (F2 and ESC), everything else off.
         {"Recorder", "recording", kSoft,
          {on(F2, L"STOP"), off(F9, nullptr), off(F10, L"Recorder"), off(F11, L"MENU"),
@@ -497,7 +572,7 @@ std::vector<KeyRow> rows() {
           on(F11, L"MENU", Act::Dialog), on(ENTER, nullptr), on(ESC, nullptr), on(HOME, nullptr),
           rest_off()},
          // No title of the menu or dialogs opened before stays in the message bar.
-         std::vector<std::wstring>{}},
+         kNoHints},
         {"Recorder", "list with a record", kSide,
          {on(F5, L"Project", Act::Menu, L"New"), on(F6, L"L2"), on(F8, L"Global", Act::Menu),
           on(F9, L"Main\nScreen"), on(ESC, L"Main\nScreen"), on(ENTER, L"OK"),
@@ -507,7 +582,7 @@ std::vector<KeyRow> rows() {
         // a part of the record (it moves and changes length both ways).
         {"RecorderOpenedAtStart", "preview", kSoft, preview_soft(On::Yes)},
         {"RecorderOpenedAtStart", "preview", kSide, preview_side(On::Yes),
-         std::vector<std::wstring>{L"Cursor", L"Length"}},
+         Hints{L"Cursor", L"Length"}},
         // The zoom page over the whole record: zoom in to the selection, nothing to zoom out
         // of or move along X.
         {"RecorderOpenedAtStart", "preview zoom", kSoft,
@@ -535,8 +610,39 @@ std::vector<KeyRow> rows() {
           on(F3, L"Properties"), on(F6, L"L2"), on(F7, L"Recorder"), on(F8, L"Global"),
           on(F9, L"Close\nProject"), on(TAB, L"Arrow\nMode"), on(LEFT, kPicture), off(RIGHT),
           off(UP), on(DOWN, kPicture), rest_off()},
-         std::vector<std::wstring>{L"Zoom X", L"Zoom Y"}},
+         Hints{L"Zoom X", L"Zoom Y"}},
+        // Zoomed in to the selection: no further in on X (LEFT off), RIGHT zooms out again.
+        {"RecorderOpenedAtStart", "zoomed in mode", kSide,
+         {on(ENTER, L"START"), on(ESC, L"Close\nProject"), on(F2, L"Save\nSelection\nAs"),
+          on(F3, L"Properties"), on(F6, L"L2"), on(F7, L"Recorder"), on(F8, L"Global"),
+          on(F9, L"Close\nProject"), on(TAB, L"Arrow\nMode"), off(LEFT), on(RIGHT, kPicture),
+          off(UP), on(DOWN, kPicture), rest_off()},
+         Hints{L"Zoom X", L"Zoom Y"}},
+        // The move mode (TAB again): LEFT and RIGHT move the zoomed view along the record;
+        // the whole ordinate shown, UP and DOWN have nothing to move.
+        {"RecorderOpenedAtStart", "move mode", kSide,
+         {on(ENTER, L"START"), on(ESC, L"Close\nProject"), on(F2, L"Save\nSelection\nAs"),
+          on(F3, L"Properties"), on(F6, L"L2"), on(F7, L"Recorder"), on(F8, L"Global"),
+          on(F9, L"Close\nProject"), on(TAB, L"Arrow\nMode"), on(LEFT, kPicture),
+          on(RIGHT, kPicture), off(UP), off(DOWN), rest_off()},
+         Hints{L"Move X"}},
     };
+    for (const char* screen : {"BumpTestNotice", "RecorderNotice"})
+        for (KeyRow& row : notice_rows(screen))
+            all.push_back(std::move(row));
+    // The recorder's notice over its recording: the new record's keys before, the
+    // recording's after "Continue".
+    for (const KeyRow& row : std::vector<KeyRow>(all)) {
+        if (std::string(row.screen) != "Recorder")
+            continue;
+        const std::string state = row.state;
+        if (state == "record" || state == "recording") {
+            KeyRow copy = row;
+            copy.screen = "RecorderNotice";
+            copy.state = state == "record" ? "record" : "notice continued";
+            all.push_back(std::move(copy));
+        }
+    }
     return all;
 }
 

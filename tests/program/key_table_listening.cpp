@@ -87,7 +87,7 @@ void expect_channel_selected(ProgramWalker& w, int channel) {
 // --- Steps ------------------------------------------------------------------------------
 
 // The side buttons' hint lines as drawn: the text each shown label's window holds.
-void expect_drawn_hints(ProgramWalker& w, const std::vector<std::wstring>& lines) {
+void expect_drawn_hints(ProgramWalker& w, const Hints& lines) {
     ASSERT_TRUE(w.Settle());
     std::vector<std::wstring> drawn;
     w.OnUi([&drawn] {
@@ -134,8 +134,9 @@ void record_as_source(const std::filesystem::path& work) {
     ASSERT_TRUE(platform::write_ini_string(L"SIGNAL SOURCE 0", L"name", L"rec1", cfg));
 }
 
-// A measurement notice while listening (as a sensor fault shows one), then closed by its
-// "Continue": the run's keys again.
+// A measurement notice while listening, then closed by its "Continue": the run's keys again.
+// The ultrasound listens with a microphone, no ICP sensor, so no record shows its ICP notice:
+// the notice is given by the measurement status as a board's fault would.
 std::vector<Step> notice_steps() {
     return {{"notice",
              [](ProgramWalker& w) {
@@ -144,21 +145,7 @@ std::vector<Step> notice_steps() {
                          status->ShowNotice(L"Check the sensor");
                  });
                  ASSERT_NE(test::wait_shown_key(w, L"Continue"), 0u);
-                 // The side buttons' hint lines are blanked (their text kept for after).
-                 if (w.Layout() == kSide) {
-                     ASSERT_TRUE(w.Settle());
-                     std::vector<std::wstring> drawn;
-                     w.OnUi([&drawn] {
-                         for (widgets::MyStaticDisplay& label : hint_labels()) {
-                             const uint8_t shown = label.SetTextVisible(0);
-                             label.SetTextVisible(shown);
-                             if (shown != 0 && label.IsWindowVisible() &&
-                                 !label.GetStoredText().empty())
-                                 drawn.push_back(label.GetStoredText());
-                         }
-                     });
-                     EXPECT_TRUE(drawn.empty()) << "hint lines drawn under the notice";
-                 }
+                 ASSERT_NO_FATAL_FAILURE(expect_no_hints_drawn(w));
              }},
             {"notice closed", [](ProgramWalker& w) {
                  ASSERT_NO_FATAL_FAILURE(press(w, L"Continue"));
@@ -246,11 +233,11 @@ std::vector<Walk> walks() {
            }}}},
         {"Stethoscope", L"stethoscope", {}, kBoth,
          [] {
-             std::vector<Step> steps = with_notice(run_steps([](ProgramWalker& w) {
+             std::vector<Step> steps = run_steps([](ProgramWalker& w) {
                  ASSERT_TRUE(w.WaitForScreen("ScreenModulStethoscope"));
                  ASSERT_NO_FATAL_FAILURE(wait_idle_with(w, L"START"));
                  ASSERT_NO_FATAL_FAILURE(expect_channel_selected(w, 0));
-             }));
+             });
              // The playback settings opened and closed: the volume is drawn again in the hint
              // line of the side buttons.
              steps.push_back({"settings closed",
@@ -314,6 +301,20 @@ std::vector<Walk> walks() {
                                   ASSERT_NO_FATAL_FAILURE(open_menu(w, L"Global"));
                               },
                               {kSide}});
+             return steps;
+         }()},
+        // Listening to a record whose first input lost its sensor supply: the ICP notice;
+        // "Continue" gives the run its keys again. (The ultrasound listens with a microphone,
+        // no ICP sensor: its walk's notice is the measurement status's own.)
+        {"StethoscopeNotice", L"stethoscope", [](const std::filesystem::path& work) { playing_an_icp_fault_record(work); },
+         kBoth,
+         [] {
+             std::vector<Step> steps{{"idle", [](ProgramWalker& w) {
+                                          ASSERT_TRUE(w.WaitForScreen("ScreenModulStethoscope"));
+                                          ASSERT_NE(test::wait_shown_key(w, L"Record"), 0u);
+                                      }}};
+             for (Step& step : icp_notice_steps())
+                 steps.push_back(step);
              return steps;
          }()},
         // A record as the signal source: the record strip beside the meters, its page on the
@@ -441,18 +442,6 @@ std::vector<Walk> walks() {
 
 // --- Rows -------------------------------------------------------------------------------
 
-
-// A measurement notice's keys: soft keys F2 "Continue" (and ENTER) and F3 "Stop\nMeas" (and
-// ESC), every other key off; the side buttons ENTER "Continue" and ESC "Stop\nMeas" on one
-// page, the hint lines hidden.
-std::vector<Key> notice_soft() {
-    return {on(F2, L"Continue"), on(F3, L"Stop\nMeas"), on(ENTER, nullptr), on(ESC, nullptr),
-            rest_off()};
-}
-std::vector<Key> notice_side() {
-    return {on(ENTER, L"Continue"), on(ESC, L"Stop\nMeas"), rest_off()};
-}
-
 // The launcher's soft keys: F2 to F10 the user's shortcuts with their captions (the first
 // "Exit" and the eighth "Sensors" by default, "." for a shortcut without a function, which is
 // off), F11 "MENU"; the arrows move the focus through the icons, ENTER opens one, ESC off. The
@@ -491,8 +480,8 @@ std::vector<Key> listening_arrows(bool busy, bool record, bool selected) {
             record ? on(F3, L"Record") : off(F3)};
 }
 
-const std::vector<std::wstring> kVolumeHint{L"Volume", L"50"};
-const std::vector<std::wstring> kStripHint{L"Cursor", L"Select Ch."};
+const Hints kVolumeHint{L"Volume", L"50"};
+const Hints kStripHint{L"Cursor", L"Select Ch."};
 
 // Its side buttons: F5 the side (stereo), F6 "L2", F7 the playback settings, F8 Global and F9
 // Main Screen while idle; F10, TAB, ESC and F2 the channels; ENTER START or STOP; the arrows.
@@ -626,12 +615,10 @@ std::vector<KeyRow> rows() {
         // The sensors menu open over it: its rows take the arrows, ENTER and ESC (HOME its
         // way back); the first six shortcuts are cleared, F8 keeps its face, F9 to F11 stay.
         {"Launcher", "sensors menu", kSoft,
-         {off(F2), off(F3), off(F4), off(F5), off(F6), off(F7), off(F8, L"."),
-          on(F9, L"Sensors"), off(F10, L"."), on(F11, L"MENU"), on(ENTER, nullptr),
-          on(ESC, nullptr), on(UP, nullptr), on(DOWN, nullptr), off(LEFT), off(RIGHT), off(BACK),
-          off(TAB), on(HOME, nullptr)},
+         join(soft_menu(), {off(F8, L"."), on(F9, L"Sensors"), off(F10, L"."), on(F11, L"MENU"),
+                            off(BACK), off(TAB)}),
          // The message bar shows the menu's title while it is open.
-         std::vector<std::wstring>{L"Sensors"}},
+         Hints{L"Sensors"}},
         {"Launcher", "sensors menu", kSide,
          join(side_menu(), {on(F5, L""), on(F6, L"Sensors"), off(F7), on(F8, L"Global"),
                             on(F9, L"Exit")})},
@@ -649,13 +636,6 @@ std::vector<KeyRow> rows() {
         {"Stethoscope", "idle", kSide, stethoscope_side(false, false), kVolumeHint},
         {"Stethoscope", "busy", kSoft, stethoscope_soft(true, false)},
         {"Stethoscope", "busy", kSide, stethoscope_side(true, false), kVolumeHint},
-        // A measurement notice takes the keys: "Continue" closes it, "Stop\nMeas" (and ESC)
-        // closes it and stops; closed, the run's keys return.
-        {"Stethoscope", "notice", kSoft, notice_soft()},
-        // (The hint lines under a notice are blanked, not hidden: the notice's step reads them.)
-        {"Stethoscope", "notice", kSide, notice_side()},
-        {"Stethoscope", "notice closed", kSoft, stethoscope_soft(true, false)},
-        {"Stethoscope", "notice closed", kSide, stethoscope_side(true, false), kVolumeHint},
         {"Stethoscope", "stopped", kSoft, stethoscope_soft(false, false)},
         {"Stethoscope", "stopped", kSide, stethoscope_side(false, false), kVolumeHint},
         {"Stethoscope", "settings closed", kSoft, stethoscope_soft(false, false)},
@@ -687,6 +667,14 @@ std::vector<KeyRow> rows() {
                             on(F7, L"Playback\nSettings"), on(F8, L"Global"),
                             on(F9, L"Main\nScreen")})},
 
+        // A measurement notice takes the keys: "Continue" closes it, "Stop\nMeas" (and ESC)
+        // closes it and stops; closed, the run's keys return (the record's strip keeps F2 and
+        // F3 of the classic layout).
+        {"StethoscopeNotice", "idle", kSoft, stethoscope_soft(false, false, true)},
+        {"StethoscopeNotice", "idle", kSide, stethoscope_side(false, false, true), kVolumeHint},
+        {"StethoscopeNotice", "notice continued", kSoft, stethoscope_soft(true, false, true)},
+        {"StethoscopeNotice", "notice continued", kSide, stethoscope_side(true, false, true),
+         kVolumeHint},
         {"StethoscopeRecord", "idle", kSoft, stethoscope_soft(false, false, true)},
         {"StethoscopeRecord", "idle", kSide, stethoscope_side(false, false, true), kVolumeHint},
         {"StethoscopeRecord", "strip", kSoft, strip_soft()},
@@ -697,8 +685,6 @@ std::vector<KeyRow> rows() {
         {"Ultrasound", "idle", kSide, ultrasound_side(false), kVolumeHint},
         {"Ultrasound", "busy", kSoft, ultrasound_soft(true)},
         {"Ultrasound", "busy", kSide, ultrasound_side(true), kVolumeHint},
-        {"Ultrasound", "notice", kSoft, notice_soft()},
-        {"Ultrasound", "notice", kSide, notice_side()},
         {"Ultrasound", "notice closed", kSoft, ultrasound_soft(true)},
         {"Ultrasound", "notice closed", kSide, ultrasound_side(true), kVolumeHint},
         // After a run that took a block Auto Scale stays on.
@@ -747,12 +733,12 @@ std::vector<KeyRow> rows() {
     all.push_back({"Calculator", "menu", kSoft,
                    {on(ESC, nullptr), on(UP, nullptr), on(DOWN, nullptr), on(LEFT, nullptr),
                     on(RIGHT, nullptr), on(ENTER, nullptr), on(HOME, nullptr), rest_off()},
-                   std::vector<std::wstring>{L"Calculator"}});
+                   Hints{L"Calculator"}});
     for (const CalculatorPage& page : kCalculatorPages)
         all.push_back({"Calculator", page.state, kSoft,
                        {on(ESC, nullptr), on(ENTER, nullptr), on(HOME, nullptr),
                         page.keypad ? on(BACK, nullptr) : off(BACK), rest_off()},
-                       std::vector<std::wstring>{L"Calculator"}});
+                       Hints{L"Calculator"}});
     // While a calibration page measures its mode keys are off.
     for (KeyLayout layout : {kSoft, kSide}) {
         auto page = layout == kSoft ? self_test_soft : self_test_side;
@@ -775,6 +761,10 @@ std::vector<KeyRow> rows() {
                        self_test_side(mode_keys(kSide, {L"Offs", L"Cals", L"Meas"}), false, false,
                                       true)});
     }
+    // A measurement notice: its two answers alone (see notice_rows).
+    for (const char* screen : {"StethoscopeNotice", "Ultrasound"})
+        for (KeyRow& row : notice_rows(screen))
+            all.push_back(std::move(row));
     return all;
 }
 

@@ -36,39 +36,6 @@ void playing_rec1(const std::filesystem::path& work) {
     platform::write_ini_string(L"SIGNAL SOURCE 0", L"name", L"rec1", cfg);
 }
 
-// "rec1" as recorded by a board whose first input's sensor supply failed all along: every
-// frame's header carries the ICP fault bit of input 1 (with its checksum). Played in a module
-// that measures that input with an ICP sensor, the run shows the ICP notice.
-void with_an_icp_fault_record(const std::filesystem::path& work) {
-    // The lubrication module's rate (its spectrum reaches 25.6 kHz), ten seconds: long enough
-    // for a run to show the notice before the record ends.
-    test::RecordShape shape;
-    shape.rate = 65536;
-    shape.frames = 1280;
-    ASSERT_TRUE(test::make_record(work / "data/KT7recorder", "rec1", shape));
-    const std::filesystem::path data = work / "data/KT7recorder/rec1/data";
-    std::vector<char> bytes;
-    {
-        std::ifstream in(data, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    // The record's frames: two signal channels of 64 groups of 8 samples (3 bytes each, a
-    // mark byte a group), then the 16-byte header; header byte 6 holds the ICP fault bits
-    // (0x80 for input 1), byte 15 the XOR of the others.
-    constexpr size_t kFrame = (2 * 24 + 1) * 64 + 16;
-    ASSERT_EQ(bytes.size() % kFrame, 0u) << "not frames of the expected shape";
-    ASSERT_GT(bytes.size(), 0u);
-    for (size_t at = 0; at < bytes.size(); at += kFrame) {
-        char* head = bytes.data() + at + kFrame - 16;
-        ASSERT_EQ(std::string(head, 3), "KT7");
-        head[6] = char(uint8_t(head[6]) | 0x80u);
-        head[15] = char(uint8_t(head[15]) ^ 0x80u);
-    }
-    std::ofstream out(data, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    ASSERT_TRUE(out.good());
-}
-
 // The record strip's caption as drawn: the record, the channel, the range and unit shown
 // (UI thread).
 std::wstring caption_on_ui() {
@@ -163,10 +130,6 @@ void open_signal_sources(ProgramWalker& w) {
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.secondList.empty(); },
                           "the signal sources"));
     ASSERT_TRUE(w.Settle());
-}
-
-bool notice_shown(const ProgramView& v) {
-    return v.KeyOf(L"Continue") != 0 && v.KeyOf(L"Stop\nMeas") != 0;
 }
 
 // The strip of the record, in both layouts: idle with "Record", then the strip selected.
@@ -337,10 +300,7 @@ std::vector<Walk> walks() {
         // input, the module's, lost its sensor supply: a run shows the ICP notice, whose keys
         // are the notice's alone; "Continue" gives the run its keys again.
         {"PomurRecord", L"pomur", [](const std::filesystem::path& work) {
-             with_an_icp_fault_record(work);
-             const std::wstring cfg = test::wide(work / "data/KT7.cfg");
-             platform::write_ini_string(L"SIGNAL SOURCE 0", L"type", L"1", cfg);
-             platform::write_ini_string(L"SIGNAL SOURCE 0", L"name", L"rec1", cfg);
+             playing_an_icp_fault_record(work);
          }, kBoth,
          [] {
              std::vector<Step> steps = record_steps([](ProgramWalker& w) {
@@ -348,35 +308,11 @@ std::vector<Walk> walks() {
                  ASSERT_NO_FATAL_FAILURE(escape_dialogs(w, 3));
                  ASSERT_NO_FATAL_FAILURE(wait_record_key(w));
              });
-             steps.push_back(
-                 {"notice",
-                  [](ProgramWalker& w) {
-                      ASSERT_TRUE(w.Key(ui::VK_RETURN));  // START
-                      for (int i = 0; i < 4 && !notice_shown(w.View()); ++i) {
-                          ASSERT_TRUE(w.WaitFor(
-                              [](const ProgramView& v) {
-                                  return !v.dialog.empty() || notice_shown(v);
-                              },
-                              "the speed step's question or the notice"));
-                          if (!w.View().dialog.empty()) {
-                              ASSERT_TRUE(w.Key(ui::VK_RETURN));  // the speed found
-                          }
-                      }
-                      ASSERT_TRUE(w.WaitFor(notice_shown, "the ICP notice"));
-                      // The record's run would end by itself: paused while its keys are read.
-                      ASSERT_TRUE(w.Key(ui::VK_SPACE));
-                      ASSERT_TRUE(w.Settle());
-                  }});
-             steps.push_back({"busy",
-                              [](ProgramWalker& w) {
-                                  ASSERT_TRUE(test::press_shown(w, L"Continue"));
-                                  ASSERT_TRUE(w.WaitFor(
-                                      [](const ProgramView& v) { return !notice_shown(v); },
-                                      "the notice closed"));
-                                  ASSERT_TRUE(w.Settle());
-                              },
-                              {},
-                              [] { return busy(); }});
+             // The lubrication module's run asks for the speed first (ENTER takes it).
+             steps.push_back({"notice", [](ProgramWalker& w) {
+                                  ASSERT_NO_FATAL_FAILURE(reach_icp_notice(w));
+                              }});
+             steps.push_back({"busy", continue_notice, {}, [] { return busy(); }});
              steps.push_back({"stopped", [](ProgramWalker& w) {
                                   ASSERT_TRUE(w.Key(ui::VK_ESCAPE));  // STOP
                                   ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); },
@@ -433,8 +369,6 @@ std::vector<Walk> walks() {
 }
 
 // --- The rows ---------------------------------------------------------------------------
-
-const std::vector<std::wstring> kNoHints{};
 
 // The module's bottom soft keys (F8 to F11): F8 off, F9 the user shortcut 7 (none is set:
 // ".", off), the module's settings (with its title in the message bar) and MENU while idle,
@@ -511,7 +445,7 @@ std::vector<Key> side_strip(const wchar_t* settings) {
                                              off(LEFT), on(RIGHT, nullptr)}),
                 side_bottom(settings, true));
 }
-const std::vector<std::wstring> kStripHints{L"Cursor", L"Select Ch."};
+const Hints kStripHints{L"Cursor", L"Select Ch."};
 
 void add_record_rows(std::vector<KeyRow>& rows, const char* screen, const wchar_t* settings,
                      const wchar_t* title) {
@@ -527,18 +461,6 @@ void add_record_rows(std::vector<KeyRow>& rows, const char* screen, const wchar_
     }
     rows.push_back({screen, "strip", kSoft, soft_strip(), kNoHints});
     rows.push_back({screen, "strip", kSide, join(side_strip(settings), {rest_off()}), kStripHints});
-}
-
-// A measurement notice over the run: only its two answers, "Continue" (closes it) and
-// "Stop\nMeas" (stops the run); every other key off, the hint lines hidden.
-std::vector<KeyRow> notice_rows(const char* screen) {
-    return {{screen, "notice", kSoft,
-             {on(F2, L"Continue"), on(F3, L"Stop\nMeas"), on(ENTER, nullptr), on(ESC, nullptr),
-              rest_off()},
-             kNoHints},
-            // Hint lines hidden (not read: see the record rows).
-            {screen, "notice", kSide,
-             {on(ENTER, L"Continue"), on(ESC, L"Stop\nMeas"), rest_off()}}};
 }
 
 std::vector<KeyRow> rows() {

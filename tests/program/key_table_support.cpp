@@ -5,10 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 
 #include "acquisition/records/record_fixture.h"
+#include "platform/ini_file.h"
+#include "shell/meas_status_manager.h"
 #include "shell/screen.h"
 #include "support/test_support.h"
+#include "widgets/btn_bar.h"
 #include "widgets/list_box.h"
 
 namespace key_table {
@@ -153,6 +159,132 @@ void with_a_record(const std::filesystem::path& work) {
     ASSERT_TRUE(test::make_record(work / "data/KT7recorder", "rec1", shape));
 }
 
+// "rec1" as recorded by a board whose first input's sensor supply failed all along: every
+// frame's header carries the ICP fault bit of input 1 (with its checksum). Played in a module
+// that measures that input with an ICP sensor, a run shows the ICP notice.
+void with_an_icp_fault_record(const std::filesystem::path& work, int32_t rate, int32_t seconds) {
+    test::RecordShape shape;
+    shape.rate = rate;
+    shape.frames = int64_t(rate) * seconds / (64 * 8);
+    ASSERT_TRUE(test::make_record(work / "data/KT7recorder", "rec1", shape));
+    const std::filesystem::path data = work / "data/KT7recorder/rec1/data";
+    std::vector<char> bytes;
+    {
+        std::ifstream in(data, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // The record's frames: two signal channels of 64 groups of 8 samples (3 bytes each, a
+    // mark byte a group), then the 16-byte header; header byte 6 holds the ICP fault bits
+    // (0x80 for input 1), byte 15 the XOR of the others.
+    constexpr size_t kFrame = (2 * 24 + 1) * 64 + 16;
+    ASSERT_EQ(bytes.size() % kFrame, 0u) << "not frames of the expected shape";
+    ASSERT_GT(bytes.size(), 0u);
+    for (size_t at = 0; at < bytes.size(); at += kFrame) {
+        char* head = bytes.data() + at + kFrame - 16;
+        ASSERT_EQ(std::string(head, 3), "KT7");
+        head[6] = char(uint8_t(head[6]) | 0x80u);
+        head[15] = char(uint8_t(head[15]) ^ 0x80u);
+    }
+    std::ofstream out(data, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    ASSERT_TRUE(out.good());
+}
+
+void playing_an_icp_fault_record(const std::filesystem::path& work, int32_t rate, int32_t seconds) {
+    ASSERT_NO_FATAL_FAILURE(with_an_icp_fault_record(work, rate, seconds));
+    const std::wstring cfg = test::wide(work / "data/KT7.cfg");
+    platform::write_ini_string(L"SIGNAL SOURCE 0", L"type", L"1", cfg);
+    platform::write_ini_string(L"SIGNAL SOURCE 0", L"name", L"rec1", cfg);
+}
+
+bool notice_shown(const ProgramView& v) {
+    return v.KeyOf(L"Continue") != 0 && v.KeyOf(L"Stop\nMeas") != 0;
+}
+
+// The side buttons' hint lines under a notice are blanked, their text kept for after: none
+// may be drawn (the text a label would show read through its visibility).
+void expect_no_hints_drawn(ProgramWalker& w) {
+    if (w.Layout() != kSide)
+        return;
+    ASSERT_TRUE(w.Settle());
+    std::vector<std::wstring> drawn;
+    w.OnUi([&drawn] {
+        for (widgets::MyStaticDisplay& label : hint_labels()) {
+            const uint8_t shown = label.SetTextVisible(0);
+            label.SetTextVisible(shown);
+            if (shown != 0 && label.IsWindowVisible() && !label.GetStoredText().empty())
+                drawn.push_back(label.GetStoredText());
+        }
+    });
+    EXPECT_TRUE(drawn.empty()) << "hint lines drawn under the notice";
+}
+
+void reach_icp_notice(ProgramWalker& w, const std::function<void(ProgramWalker&)>& start) {
+    ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "no run"));
+    if (start) {
+        ASSERT_NO_FATAL_FAILURE(start(w));
+    } else if (w.View().KeyOf(L"START") != 0) {
+        ASSERT_TRUE(test::press_shown(w, L"START"));
+    } else {
+        // The soft keys' F2 is the record strip's while a record plays: the start is ENTER.
+        ASSERT_TRUE(w.Key(ui::VK_RETURN));
+    }
+    // A run with a speed step asks for its speed first (ENTER takes the one found).
+    for (int i = 0; i < 4 && !notice_shown(w.View()); ++i) {
+        ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.dialog.empty() || notice_shown(v); },
+                              "a question of the run or the notice"));
+        if (!w.View().dialog.empty()) {
+            ASSERT_TRUE(w.Key(ui::VK_RETURN));
+        }
+    }
+    ASSERT_TRUE(w.WaitFor(notice_shown, "the ICP notice"));
+    // The record's run would end by itself: paused while the keys are read.
+    ASSERT_TRUE(w.Key(ui::VK_SPACE));
+    ASSERT_NO_FATAL_FAILURE(expect_no_hints_drawn(w));
+}
+
+void reach_status_notice(ProgramWalker& w, const std::function<void(ProgramWalker&)>& start) {
+    ASSERT_TRUE(w.WaitFor([](const ProgramView&) { return !busy(); }, "no run"));
+    ASSERT_NO_FATAL_FAILURE(start(w));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.dialog.empty() && busy(); }, "the run"));
+    ASSERT_TRUE(w.Key(ui::VK_SPACE));  // paused: the run would end by itself
+    ASSERT_TRUE(w.Settle());
+    w.OnUi([] {
+        if (MeasStatusManager* status = MeasStatusManager::Global())
+            status->ShowNotice(L"Check the sensor");
+    });
+    ASSERT_TRUE(w.WaitFor(notice_shown, "the notice"));
+    ASSERT_NO_FATAL_FAILURE(expect_no_hints_drawn(w));
+}
+
+void continue_notice(ProgramWalker& w) {
+    ASSERT_TRUE(test::press_shown(w, L"Continue"));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !notice_shown(v); }, "the notice closed"));
+    ASSERT_TRUE(w.Settle());
+}
+
+std::vector<Step> icp_notice_steps(std::function<void(ProgramWalker&)> start, bool byStatus) {
+    return {{"notice",
+             [start, byStatus](ProgramWalker& w) {
+                 if (byStatus) {
+                     ASSERT_NO_FATAL_FAILURE(reach_status_notice(w, start));
+                 } else {
+                     ASSERT_NO_FATAL_FAILURE(reach_icp_notice(w, start));
+                 }
+             }},
+            {"notice continued", continue_notice, {}, [] { return busy(); }}};
+}
+
+std::vector<KeyRow> notice_rows(const char* screen) {
+    return {{screen, "notice", kSoft,
+             {on(F2, L"Continue"), on(F3, L"Stop\nMeas"), on(ENTER, nullptr), on(ESC, nullptr),
+              rest_off()},
+             kNoHints},
+            {screen, "notice", kSide,
+             {on(ENTER, L"Continue"), on(ESC, L"Stop\nMeas"), rest_off()},
+             kNoHints}};
+}
+
 // Every dialog the module opens with closed by ESC (at most n).
 void escape_dialogs(ProgramWalker& w, int n) {
     for (int i = 0; i < n && !w.View().dialog.empty(); ++i)
@@ -274,12 +406,15 @@ std::vector<Key> side_list(const wchar_t* menu, const wchar_t* f7) {
     return keys;
 }
 
-// A pop-up menu's keys: in the soft-key layout its ENTER, ESC and arrows; in the classic
-// layout the standard buttons of a menu (ENTER "OK", ESC "Cancel", UP and DOWN on; LEFT,
-// RIGHT, F10, TAB, F2 and F3 off).
+// A pop-up menu's keys: in the soft-key layout its ENTER, ESC, UP, DOWN and HOME (the menu's
+// back), F2 to F7 cleared, LEFT and RIGHT off (the keys F8 to F11 stay the screen's); in the
+// classic layout the standard buttons of a menu (ENTER "OK", ESC "Cancel", UP and DOWN on;
+// LEFT, RIGHT, F10, TAB, F2 and F3 off).
 std::vector<Key> soft_menu() {
-    return {on(ENTER, nullptr), on(ESC, nullptr), off(LEFT), off(RIGHT),
-            off(F2),           off(F3),           off(F4),   off(F5)};
+    return {on(ENTER, nullptr), on(ESC, nullptr), on(UP, nullptr), on(DOWN, nullptr),
+            on(HOME, nullptr),  off(LEFT),        off(RIGHT),      off(F2, L""),
+            off(F3, L""),       off(F4, L""),     off(F5, L""),    off(F6, L""),
+            off(F7, L"")};
 }
 std::vector<Key> side_menu() {
     return {on(ENTER, L"OK"), on(ESC, L"Cancel"), on(UP, nullptr), on(DOWN, nullptr),
