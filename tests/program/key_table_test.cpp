@@ -438,11 +438,15 @@ TEST_P(ScreenKeys, ByState) {
         ASSERT_NO_FATAL_FAILURE(step.reach(w)) << w.View().Describe();
         save_frame(w, GetParam().Name() + "-" + step.state);
         dump_keys(w, layout, GetParam().Name() + ", " + step.state);
+        // Every state a walk reaches has its row: a state without one would check nothing.
+        bool checked = false;
         for (const KeyRow& row : registered_rows())
             if (row.layout == layout && walk.screen == std::string(row.screen) &&
                 step.state == std::string(row.state)) {
+                checked = true;
                 ASSERT_NO_FATAL_FAILURE(check_state(w, step, row));
             }
+        EXPECT_TRUE(checked) << "the state \"" << step.state << "\" has no row";
     }
 }
 
