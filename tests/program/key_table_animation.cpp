@@ -408,22 +408,20 @@ std::vector<Walk> walks() {
                ASSERT_NO_FATAL_FAILURE(show_notice(w));
            },
            {}, busy},
-          // The run with its waveforms drawn: the graph page's zoom and control keys on.
-          {"measuring",
+          // The run's end with its waveforms drawn: the graph page's zoom and control keys on.
+          // (The run ends with its one record, in the same tick as the waveforms are drawn
+          // in an optimised build: no state of a run with its waveforms holds long enough to
+          // read its keys.)
+          {"stopped",
            [](ProgramWalker& w) {
                if (const uint32_t key = w.View().KeyOf(L"Continue"); key != 0) {
                    ASSERT_TRUE(w.Key(key));
                }
-               if (!busy()) {
-                   ASSERT_NO_FATAL_FAILURE(wav_start(w));
-               }
                ASSERT_TRUE(w.WaitFor([](const ProgramView& v) {
                    return !wav_keys_pending() && v.KeyOf(L"Continue") == 0;
                }, "the waveforms drawn"));
-               ASSERT_TRUE(w.Settle());
-           },
-           {}, busy},
-          {"stopped", continue_and_stop},
+               ASSERT_NO_FATAL_FAILURE(continue_and_stop(w));
+           }},
           // The graph page's zoom page (F3 of the first).
           {"graph zoom page",
            [](ProgramWalker& w) {
@@ -837,8 +835,6 @@ std::vector<KeyRow> wav_rows() {
         {"WavAnimation", "busy", kSide, wav_graph_side(false, false)},
         {"WavAnimation", "notice", kSoft, notice_soft()},
         {"WavAnimation", "notice", kSide, notice_side()},
-        {"WavAnimation", "measuring", kSoft, wav_graph_soft(false, true)},
-        {"WavAnimation", "measuring", kSide, wav_graph_side(false, true)},
         {"WavAnimation", "stopped", kSoft, wav_graph_soft(true, true)},
         {"WavAnimation", "stopped", kSide, wav_graph_side(true, true)},
         // The graph page's zoom page: its four pairs on F2 to F9 (each axis zooms in, not
