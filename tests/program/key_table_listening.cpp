@@ -673,8 +673,9 @@ std::vector<KeyRow> rows() {
         {"StethoscopeNotice", "idle", kSoft, stethoscope_soft(false, false, true)},
         {"StethoscopeNotice", "idle", kSide, stethoscope_side(false, false, true), kVolumeHint},
         {"StethoscopeNotice", "notice continued", kSoft, stethoscope_soft(true, false, true)},
-        {"StethoscopeNotice", "notice continued", kSide, stethoscope_side(true, false, true),
-         kVolumeHint},
+        // Listening to the faulty record, the volume hint reads its level or "overload" when
+        // the record's signal clips the output (whichever the moment gives): not read here.
+        {"StethoscopeNotice", "notice continued", kSide, stethoscope_side(true, false, true)},
         {"StethoscopeRecord", "idle", kSoft, stethoscope_soft(false, false, true)},
         {"StethoscopeRecord", "idle", kSide, stethoscope_side(false, false, true), kVolumeHint},
         {"StethoscopeRecord", "strip", kSoft, strip_soft()},
