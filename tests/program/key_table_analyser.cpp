@@ -477,66 +477,40 @@ std::vector<KeyRow> analyser_rows(const char* screen, const wchar_t* kind, bool 
     return rows;
 }
 
-// The graph page's later key pages of a mode's measured spectrum (see demo_spectrum).
-Walk control_walk(const char* screen, int module, const char* folder) {
-    return {screen,
-         module == 2 ? L"route" : L"",
-         [folder](const std::filesystem::path& work) { demo_spectrum(work, false, folder); },
-         kBoth,
-         {{"page after a run", [module](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(demo_measured(w, module)); }},
-          {"control page",
-           [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Control")); },
-           {kSoft}},
-          {"control page left by ESC",
-           [](ProgramWalker& w) {
-               ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
-               ASSERT_NE(test::wait_shown_key(w, L"START"), 0u);
-           },
-           {kSoft}},
-          {"single graph",
-           [](ProgramWalker& w) {
-               ASSERT_TRUE(test::press_shown(w, L"Graph\nMax/Min"));
-               ASSERT_TRUE(w.Settle());
-           },
-           {kSoft}},
-          {"single graph control page",
-           [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Control")); },
-           {kSoft}},
-          {"delta mode",
-           [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(tab_to_mode(w, L"Delta X")); },
-           {kSide}}}};
-}
-
-Walk bands_walk(const char* screen, int module, const char* folder) {
-    return {screen,
-         module == 2 ? L"route" : L"",
-         [folder](const std::filesystem::path& work) { demo_spectrum(work, true, folder); },
-         kBoth,
-         {{"page after a run", [module](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(demo_measured(w, module)); }},
-          {"band page",
-           [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Spectral\nWindow")); },
-           {kSoft}},
-          {"band page left by ESC",
-           [](ProgramWalker& w) {
-               ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
-               ASSERT_NE(test::wait_shown_key(w, L"START"), 0u);
-           },
-           {kSoft}},
-          {"single graph",
-           [](ProgramWalker& w) {
-               ASSERT_TRUE(test::press_shown(w, L"Graph\nMax/Min"));
-               ASSERT_TRUE(w.Settle());
-           },
-           {kSoft}},
-          {"single graph band page",
-           [](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, L"Spectral\nWindow")); },
-           {kSoft}},
-          {"shift mode",
-           [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(tab_to_mode(w, L"Shift")); },
-           {kSide}},
-          {"length mode",
-           [](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(tab_to_mode(w, L"Length")); },
-           {kSide}}}};
+// The graph page's later key pages of a mode's measured spectrum (see demo_spectrum): its
+// control page (a delta cursor) or, with the time view and a transient window, its band page;
+// each left by ESC, then the enlarged graph's, and the classic layout's modes of that page.
+Walk page_walk(const char* screen, int module, const char* folder, bool bands) {
+    const wchar_t* pageKey = bands ? L"Spectral\nWindow" : L"Control";
+    auto press_page_key = [pageKey](ProgramWalker& w) { ASSERT_TRUE(test::press_shown(w, pageKey)); };
+    auto tab_to = [](const wchar_t* mode) {
+        return [mode](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(tab_to_mode(w, mode)); };
+    };
+    std::vector<Step> steps{
+        {"page after a run", [module](ProgramWalker& w) { ASSERT_NO_FATAL_FAILURE(demo_measured(w, module)); }},
+        {bands ? "band page" : "control page", press_page_key, {kSoft}},
+        {bands ? "band page left by ESC" : "control page left by ESC",
+         [](ProgramWalker& w) {
+             ASSERT_TRUE(w.Key(ui::VK_ESCAPE));
+             ASSERT_NE(test::wait_shown_key(w, L"START"), 0u);
+         },
+         {kSoft}},
+        {"single graph",
+         [](ProgramWalker& w) {
+             ASSERT_TRUE(test::press_shown(w, L"Graph\nMax/Min"));
+             ASSERT_TRUE(w.Settle());
+         },
+         {kSoft}},
+        {bands ? "single graph band page" : "single graph control page", press_page_key, {kSoft}}};
+    if (bands) {
+        steps.push_back({"shift mode", tab_to(L"Shift"), {kSide}});
+        steps.push_back({"length mode", tab_to(L"Length"), {kSide}});
+    } else {
+        steps.push_back({"delta mode", tab_to(L"Delta X"), {kSide}});
+    }
+    return {screen, module == 2 ? L"route" : L"",
+            [folder, bands](const std::filesystem::path& work) { demo_spectrum(work, bands, folder); },
+            kBoth, std::move(steps)};
 }
 
 // A mode's project "Demo" (the analyser's own for module 1) opened on a session playing the
@@ -630,12 +604,12 @@ std::vector<Walk> walks() {
         // The graph page's control page (soft keys) and the classic layout's "Delta X" mode;
         // the spectral-window page (soft keys) and the classic layout's "Shift" and "Length":
         // the analyser's and the octave's and route's (the same project in their folders).
-        control_walk("AnalyserControl", 1, nullptr),
-        control_walk("OctaveControl", 9, "KT7octave"),
-        control_walk("RouteControl", 2, "KT7route"),
-        bands_walk("AnalyserBands", 1, nullptr),
-        bands_walk("OctaveBands", 9, "KT7octave"),
-        bands_walk("RouteBands", 2, "KT7route"),
+        page_walk("AnalyserControl", 1, nullptr, false),
+        page_walk("OctaveControl", 9, "KT7octave", false),
+        page_walk("RouteControl", 2, "KT7route", false),
+        page_walk("AnalyserBands", 1, nullptr, true),
+        page_walk("OctaveBands", 9, "KT7octave", true),
+        page_walk("RouteBands", 2, "KT7route", true),
         // A project of one L1 with two sets: it opens in its item list (the L1s, then the
         // sets), each list with its menu.
         {"AnalyserItems", L"",

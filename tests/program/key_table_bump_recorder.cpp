@@ -144,6 +144,13 @@ std::vector<Key> strip_side() {
     return {on(UP, kPicture), on(DOWN, kPicture), either(LEFT, nullptr), either(RIGHT, nullptr)};
 }
 
+// The preview's zoom page (its "Zoom" key, gone from the page it leads to).
+void open_zoom_page(ProgramWalker& w) {
+    ASSERT_TRUE(test::press_shown(w, L"Zoom"));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.KeyOf(L"Zoom") == 0; },
+                          "the zoom page"));
+}
+
 std::vector<Walk> walks() {
     return {
         {"BumpTest", L"", test::write_bump_hits, kBoth,
@@ -302,11 +309,7 @@ std::vector<Walk> walks() {
                ASSERT_TRUE(w.Settle());
            }},
           {"preview zoom",
-           [](ProgramWalker& w) {
-               ASSERT_TRUE(test::press_shown(w, L"Zoom"));
-               ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.KeyOf(L"Zoom") == 0; },
-                                     "the zoom page"));
-           },
+           open_zoom_page,
            {kSoft}},
           {"preview again",
            [](ProgramWalker& w) {
@@ -337,11 +340,7 @@ std::vector<Walk> walks() {
           // The zoom page, then F2 (the "Zoom X" pair's first half): the view zoomed in to
           // the selection.
           {"preview zoom",
-           [](ProgramWalker& w) {
-               ASSERT_TRUE(test::press_shown(w, L"Zoom"));
-               ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.KeyOf(L"Zoom") == 0; },
-                                     "the zoom page"));
-           },
+           open_zoom_page,
            {kSoft}},
           {"zoomed in",
            [](ProgramWalker& w) {
