@@ -359,6 +359,9 @@ std::vector<Walk> walks() {
           {"zoomed in mode",
            [](ProgramWalker& w) {
                ASSERT_TRUE(w.Key(ui::VK_LEFT));
+               // The preview loads the zoomed view after the key: zoomed in, LEFT goes off.
+               ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.KeyEnabled(ui::VK_LEFT); },
+                                     "the view zoomed in"));
                ASSERT_TRUE(w.Settle());
            },
            {kSide}},
