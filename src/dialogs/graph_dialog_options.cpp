@@ -578,66 +578,80 @@ void CGraphDialog::StoreText(const std::wstring& text, int rowId) {
     DataCellTypeParam& p = working_.typeParam;
     const double freqFactor = FreqUnitFactor();
     const float frequency = to_float(parse_frequency(&text));
-    auto store_frequency = [frequency](float* field) {
-        if (field)
-            *field = frequency;
-    };
+    // The values the definition's own setters take by row id go through them: a setter
+    // writes nothing where the effective type has no such field.
+    switch (rowId) {
+        case kDuration: {
+            const uint32_t seconds = parse_clock_seconds(text);
+            p.SetWrapperDuration(&seconds);
+            return;
+        }
+        case kFmin:
+            p.SetLowerFrequency(&frequency);
+            return;
+        case kQvmxFmin:
+            p.SetQvmxLowerBand(&frequency);
+            return;
+        case kDemodFmin:
+            p.SetEnvelopeHighpass(&frequency);
+            return;
+        case kFmax:
+            p.SetFrequencyRange(&frequency);
+            return;
+        case kDemodFmax:
+            p.SetEnvelopeRange(&frequency);
+            return;
+        case kDemodRange:
+            p.SetEnvelopeSpectrumRange(&frequency);
+            return;
+        case kCenterFreq:
+            p.SetZoomCentre(&frequency);
+            return;
+        case kVelFmin:
+            p.SetVelFmin(&frequency);
+            return;
+        case kAccFmin:
+            p.SetAccFmin(&frequency);
+            return;
+        case kSamples: {
+            const int32_t samples =
+                clamped_leading<int32_t>(text, double(INT32_MIN), double(INT32_MAX));
+            p.SetSampleCount(&samples);
+            return;
+        }
+        case kAverages: {
+            const uint32_t count = clamped_leading<uint32_t>(text, 1.0, double(UINT32_MAX));
+            p.SetAverages(&count);
+            return;
+        }
+        case kIntegrationTime: {
+            if (p.GetIntegrationTimePtr() == nullptr)
+                return;
+            if (leading_number(text) > kIntegrationTimeMax)
+                widgets::show_message(
+                    texts::Messages().Error,
+                    fmt::sprintf(L"%s: %s %s", cell_param_label_text(kIntegrationTime, p),
+                                 texts::Messages().MustBeLessOrEq,
+                                 fmt::format(L"{}", kIntegrationTimeMax)));
+            const int32_t time = clamped_leading<int32_t>(text, 1.0, kIntegrationTimeMax);
+            p.SetIntegrationTime(&time);
+            return;
+        }
+        case kFrequency: {
+            const double fixed = parse_frequency(&text);
+            p.SetFixedFrequency(&fixed);
+            return;
+        }
+        default:
+            break;
+    }
+
     auto store_float = [&text](float* field, double divisor) {
         const std::optional<double> number = whole_number(text);
         if (field && number)
             *field = to_float(*number / divisor);
     };
     switch (rowId) {
-        case kDuration:
-            if (uint32_t* duration = p.GetWrapperDurationPtr())
-                *duration = parse_clock_seconds(text);
-            break;
-        case kFmin:
-            store_frequency(p.GetLowerFrequencyPtr());
-            break;
-        case kQvmxFmin:
-            store_frequency(p.GetQvmxLowerBandPtr());
-            break;
-        case kDemodFmin:
-            store_frequency(p.GetEnvelopeHighpassPtr());
-            break;
-        case kFmax:
-            store_frequency(p.GetFrequencyRangePtr());
-            break;
-        case kDemodFmax:
-            store_frequency(p.GetEnvelopeRangePtr());
-            break;
-        case kDemodRange:
-            store_frequency(p.GetEnvelopeSpectrumRangePtr());
-            break;
-        case kCenterFreq:
-            store_frequency(p.GetZoomCentrePtr());
-            break;
-        case kVelFmin:
-            store_frequency(p.GetVelFminPtr());
-            break;
-        case kAccFmin:
-            store_frequency(p.GetAccFminPtr());
-            break;
-        case kSamples:
-            if (int32_t* samples = p.GetSampleCountPtr())
-                *samples = clamped_leading<int32_t>(text, double(INT32_MIN), double(INT32_MAX));
-            break;
-        case kAverages:
-            if (uint32_t* count = p.GetAveragesPtr())
-                *count = clamped_leading<uint32_t>(text, 1.0, double(UINT32_MAX));
-            break;
-        case kIntegrationTime:
-            if (int32_t* time = p.GetIntegrationTimePtr()) {
-                if (leading_number(text) > kIntegrationTimeMax)
-                    widgets::show_message(
-                        texts::Messages().Error,
-                        fmt::sprintf(L"%s: %s %s", cell_param_label_text(kIntegrationTime, p),
-                                     texts::Messages().MustBeLessOrEq,
-                                     fmt::format(L"{}", kIntegrationTimeMax)));
-                *time = clamped_leading<int32_t>(text, 1.0, kIntegrationTimeMax);
-            }
-            break;
         case kUnit:
             if (r6600::Unit* unit = p.GetUnitPtr())
                 unit->SetUser(text.c_str());
@@ -661,10 +675,6 @@ void CGraphDialog::StoreText(const std::wstring& text, int rowId) {
             break;
         case kWindow2Length:
             store_float(p.GetSecondWindowLengthPtr(), 1.0);
-            break;
-        case kFrequency:
-            if (double* fixed = p.GetFixedFrequencyPtr())
-                *fixed = parse_frequency(&text);
             break;
         case kPoles:
             // Typed as poles, kept as pole pairs; a count whose pairs do not fit is refused.

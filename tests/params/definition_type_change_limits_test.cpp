@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
 #include "core/meas_param_limits.h"
@@ -123,14 +126,110 @@ TEST(DefinitionTypeChange, WrappersTakeOrBuildTheirInnerType) {
     EXPECT_EQ(minmax.wrapper.duration, 77u);
 }
 
+// One row per value the settings dialog applies by row id: the setter writes exactly the
+// types that hold that value and leaves every byte of any other definition as it was.
 TEST(DefinitionTypeChange, FieldSettersWriteOnlyWhereTheTypeHasTheField) {
-    DataCellTypeParam p = make(4);
-    const float range = 800.0f;
-    EXPECT_TRUE(p.SetFrequencyRange(&range));
-    EXPECT_EQ(p.GetSettings<SpectrumSettings>()->range, 800.0f);
-    const int32_t samples = 1024;
-    EXPECT_FALSE(p.SetSampleCount(&samples));
-    EXPECT_FALSE(p.SetFrequencyRange(nullptr));
+    struct Row {
+        const char* name;
+        std::vector<int32_t> types;
+        bool (*set)(DataCellTypeParam&);
+        bool (*holds)(DataCellTypeParam&);
+    };
+    static constexpr float kF = 123.5f;
+    const std::vector<Row> rows = {
+        {"Qvmx lower band", {7, 8, 48, 50},
+         [](DataCellTypeParam& p) { return p.SetQvmxLowerBand(&kF); },
+         [](DataCellTypeParam& p) { return *p.GetQvmxLowerBandPtr() == kF; }},
+        {"envelope high-pass", {12, 13, 14, 47, 49, 51},
+         [](DataCellTypeParam& p) { return p.SetEnvelopeHighpass(&kF); },
+         [](DataCellTypeParam& p) { return *p.GetEnvelopeHighpassPtr() == kF; }},
+        {"spectrum lower frequency", {13},
+         [](DataCellTypeParam& p) { return p.SetEnvelopeSpectrumLowerFrequency(&kF); },
+         [](DataCellTypeParam& p) {
+             return p.GetSettings<DemodSpectrumSettings>()->highpass == kF;
+         }},
+        {"frequency range", {1, 2, 3, 4, 5, 11, 17, 22, 29, 33},
+         [](DataCellTypeParam& p) { return p.SetFrequencyRange(&kF); },
+         [](DataCellTypeParam& p) { return *p.GetFrequencyRangePtr() == kF; }},
+        {"envelope range", {12, 13, 14},
+         [](DataCellTypeParam& p) { return p.SetEnvelopeRange(&kF); },
+         [](DataCellTypeParam& p) { return *p.GetEnvelopeRangePtr() == kF; }},
+        {"spectrum range", {13},
+         [](DataCellTypeParam& p) { return p.SetEnvelopeSpectrumRange(&kF); },
+         [](DataCellTypeParam& p) {
+             return p.GetSettings<DemodSpectrumSettings>()->range == kF;
+         }},
+        {"zoom centre", {4},
+         [](DataCellTypeParam& p) { return p.SetZoomCentre(&kF); },
+         [](DataCellTypeParam& p) {
+             return p.GetSettings<SpectrumSettings>()->centerFreq == kF;
+         }},
+        {"sample count", {1, 2, 3, 7, 8, 12, 14, 17, 33, 47, 50, 51},
+         [](DataCellTypeParam& p) {
+             const int32_t n = 4096;
+             return p.SetSampleCount(&n);
+         },
+         [](DataCellTypeParam& p) { return *p.GetSampleCountPtr() == 4096; }},
+        {"integration time", {21},
+         [](DataCellTypeParam& p) {
+             const int32_t seconds = 17;
+             return p.SetIntegrationTime(&seconds);
+         },
+         [](DataCellTypeParam& p) { return *p.GetIntegrationTimePtr() == 17; }},
+        {"fixed frequency", {10, 24},
+         [](DataCellTypeParam& p) {
+             const double hz = 49.75;
+             return p.SetFixedFrequency(&hz);
+         },
+         [](DataCellTypeParam& p) { return *p.GetFixedFrequencyPtr() == 49.75; }},
+        {"velocity fmin", {23},
+         [](DataCellTypeParam& p) { return p.SetVelFmin(&kF); },
+         [](DataCellTypeParam& p) { return p.GetSettings<TevraSettings>()->velFmin == kF; }},
+        {"acceleration fmin", {23},
+         [](DataCellTypeParam& p) { return p.SetAccFmin(&kF); },
+         [](DataCellTypeParam& p) { return p.GetSettings<TevraSettings>()->accFmin == kF; }},
+    };
+    for (const Row& row : rows) {
+        for (int32_t t = 1; t <= 52; ++t) {
+            if (t == DataTypeDensity || t == DataTypeMinMax)
+                continue;
+            SCOPED_TRACE(::testing::Message() << row.name << ", type " << t);
+            DataCellTypeParam p = make(t);
+            std::array<unsigned char, sizeof(DataCellTypeParam)> before{};
+            std::memcpy(before.data(), &p, sizeof p);
+            const bool listed = std::find(row.types.begin(), row.types.end(), t) != row.types.end();
+            EXPECT_EQ(row.set(p), listed);
+            if (listed)
+                EXPECT_TRUE(row.holds(p));
+            else
+                EXPECT_EQ(std::memcmp(before.data(), &p, sizeof p), 0);
+        }
+    }
+
+    // The wrapper's duration is a field of the raw wrapper codes; the other setters reach
+    // the wrapped type.
+    const uint32_t duration = 600;
+    for (int32_t t : {1, 4, 13, 34, 35}) {
+        DataCellTypeParam p = make(t, t == 35 ? 4 : 1);
+        EXPECT_EQ(p.SetWrapperDuration(&duration), t == 34 || t == 35) << t;
+    }
+    DataCellTypeParam minmax = make(35, 13);
+    EXPECT_TRUE(minmax.SetWrapperDuration(&duration));
+    EXPECT_EQ(minmax.wrapper.duration, 600u);
+    EXPECT_TRUE(minmax.SetEnvelopeSpectrumRange(&kF));
+    EXPECT_EQ(minmax.GetSettings<DemodSpectrumSettings>()->range, kF);
+
+    // The averages and the lower frequency go where their accessors point; a null value
+    // writes nothing.
+    DataCellTypeParam spectrum = make(4);
+    const uint32_t averages = 12;
+    EXPECT_TRUE(spectrum.SetAverages(&averages));
+    EXPECT_EQ(*spectrum.GetAveragesPtr(), 12u);
+    EXPECT_TRUE(spectrum.SetLowerFrequency(&kF));
+    EXPECT_EQ(*spectrum.GetLowerFrequencyPtr(), kF);
+    EXPECT_FALSE(make(23).SetLowerFrequency(&kF));
+    EXPECT_FALSE(spectrum.SetFrequencyRange(nullptr));
+    EXPECT_FALSE(spectrum.SetAverages(nullptr));
 }
 
 // --- Checks against the allowed settings -------------------------------------------------
