@@ -195,28 +195,26 @@ std::vector<std::wstring> ScreenModulBalancer::FlagLines(uint8_t flags, int32_t 
     const bool two = project.GetPlaneCount() == 2;
     const texts::BalancerErrorSection& e = texts::BalancerError();
     std::vector<std::wstring> lines;
-    auto point = [&](const std::wstring& text) { return point_message(text, two, plane); };
-    auto planeLine = [&](const std::wstring& text) { return plane_message(text, two, plane); };
     if (flags & r6600::ProjectBalancer::kMissingValues)
-        lines.push_back(point(e.UndefVals));
+        lines.push_back(undefined_values_message(two, plane));
     if (flags & r6600::ProjectBalancer::kSpeedTolerance)
-        lines.push_back(point(e.Speed));
+        lines.push_back(speed_change_message(two, plane));
     if (flags & r6600::ProjectBalancer::kBadSpeed)
-        lines.push_back(point(e.SpeedError));
+        lines.push_back(speed_error_message(two, plane));
     if (flags & r6600::ProjectBalancer::kNoTrialWeight)
-        lines.push_back(planeLine(e.TrialNotDefined));
+        lines.push_back(trial_not_defined_message(two, plane));
     if (flags & r6600::ProjectBalancer::kNoSolution)
-        lines.push_back(point(e.DynamicFactorError));
+        lines.push_back(dynamic_factor_error_message(two, plane));
     if (flags & r6600::ProjectBalancer::kBadPhase)
-        lines.push_back(point(e.UnstableOrUndefPhase));
+        lines.push_back(unstable_phase_message(two, plane));
     if (flags & r6600::ProjectBalancer::kBadAmplitude)
-        lines.push_back(point(e.AmplitudeError));
+        lines.push_back(amplitude_error_message(two, plane));
     if (flags & r6600::ProjectBalancer::kLowTrialEffect) {
         double change = r6600::invalid_double();
         const int32_t k = project.PlaneIndex(data_.CurrentRun());
         if (k < 0 || !project.TrialEffect(k, plane, change))
             r6600::set_invalid(change);
-        std::wstring line = fmt::sprintf(L"%s\n(%s = %s%%)", planeLine(e.TrialLowEffect),
+        std::wstring line = fmt::sprintf(L"%s\n(%s = %s%%)", trial_low_effect_message(two, plane),
                                          e.AmplChangeVector, format_balancing_value(change));
         if (errors)
             line += L"\n" + e.CannotContinue;

@@ -680,16 +680,6 @@ void CGraphOrbit::ComputeTotal(int k) {
         totals[4 + k] = peak_abs_in_range(s, w.lowest, w.highest, w.count, o) - o;
 }
 
-double CGraphOrbit::TotalRms(int k) {
-    ComputeTotal(k);
-    return totals[k];
-}
-
-double CGraphOrbit::Total0P(int k) {
-    ComputeTotal(k);
-    return totals[4 + k];
-}
-
 void CGraphOrbit::DrawPlot(gfx::DrawContext& dc) {
     if (buffer == nullptr || buffer->GetView().count <= 0)
         return;

@@ -71,8 +71,6 @@ class CGraphTime : public CGraphDynamicTimeOrbit {
     bool IsCircular() const;
     void ComputeAngles();
     const std::vector<double>& Angles() const { return angles; }
-    double TotalRms() const { return totalRms; }
-    double Total0P() const { return total0P; }
     const SignalWindowProporcional& LinearArea() const { return linearArea; }
 
   protected:
@@ -129,8 +127,6 @@ class CGraphOrbit : public CGraphDynamicTimeOrbit {
     const SignalWindowProporcional& UpperArea() const { return upperArea; }
     const SignalWindowProporcional& LowerArea() const { return lowerArea; }
     // The totals of signal k (0 A, 1 B, 2 X, 3 Y): computed on first use after a pull.
-    double TotalRms(int k);
-    double Total0P(int k);
 
   protected:
     const double* Signal(int k) const;

@@ -88,9 +88,6 @@ class UnknownConstrain : public ParamException {
 // A value outside a bound; limit is the bound as the parameter writes it (or the label of
 // the other setting when the bound is another parameter).
 class LimitExcess : public ParamException {
-  public:
-    const std::wstring& GetLimit() const { return limit; }
-
   protected:
     LimitExcess(std::shared_ptr<const Param> param, std::wstring limit)
         : ParamException(std::move(param)), limit(std::move(limit)) {}

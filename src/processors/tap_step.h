@@ -88,18 +88,3 @@ inline int32_t zero_marks(const uint8_t* marks, int32_t n) {
         ++i;
     return i;
 }
-
-// Hands the steps of the tap's ready samples from `from` up to `to` to take(step), in
-// order, while it answers true; answers the first sample it refused, or `to`.
-template <typename Take>
-int32_t walk_tap_steps(const SignalTap& tap, int32_t from, int32_t to, Take take) {
-    const int32_t spacing = tap_step_spacing(tap);
-    int32_t s = first_ready_sample(tap, from);
-    TapStep step;
-    for (int32_t tick = s / spacing; s < to; s += spacing, ++tick) {
-        read_tap_step_of_tick(tap, tick, step);
-        if (!take(step))
-            return s;
-    }
-    return to;
-}

@@ -99,7 +99,6 @@ class CR51DoubleUAMeas final : public CR51ObjectsUAMeas {
     static constexpr double kNoLimit = DBL_MAX;
     CR51DoubleUAMeas(CR51DataServer& server, const r6600::ProjectItem& item, double limit);
     bool HasLimit() const { return limit_ != kNoLimit; }
-    double GetLimit() const { return limit_; }
     void CreateNodes() override;
     void WriteValues() override;
 

@@ -35,6 +35,12 @@ TEST(SignalVector, ElementWiseTable) {
     EXPECT_TRUE(std::signbit(v[0]));
     EXPECT_EQ(v[1], 1.5);
 
+    v = {1, -2.5};
+    r6600::add_constant_in_place(v, 0.5);
+    EXPECT_EQ(v, (std::vector<double>{1.5, -2}));
+    r6600::multiply_constant_in_place(v, -2);
+    EXPECT_EQ(v, (std::vector<double>{-3, 4}));
+
     std::vector<double> out;
     r6600::scale_offset({1, 2}, 3, 1, out);
     EXPECT_EQ(out, (std::vector<double>{4, 7}));

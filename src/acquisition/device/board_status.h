@@ -158,7 +158,6 @@ class BoardStatus : public ModuleBoardStatus {
     uint8_t GetErrorDetail() const;
     std::wstring GetErrorText() const;
     const std::wstring& GetName() const { return name; }
-    int32_t GetBoardNumber() const { return boardNumber; }
     bool IsInitialised() const;
     bool IsPassStarted() const;
     bool IsWaitingForTrigger() const;

@@ -254,7 +254,6 @@ class KT7Device::Watchdog : public Thread {
     // reset and waits its hold time (ended early by a stop); when the resetter cannot be
     // opened, only the attempt is recorded. Nothing without a resetter.
     void ResetBoard();
-    int32_t GetBoardNumber() const { return board; }
 
   protected:
     void Run() override;
