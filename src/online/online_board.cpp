@@ -318,6 +318,12 @@ void OnlineBoard::WorkerLoop() {
     relays.ResetAll();
     loops.ResetLastSent();
     std::unique_ptr<r6600::UnitStatePublisher> publisher = make_publisher(index, name);
+    std::vector<uint8_t> block;
+    // The block is there from the start: the server reads the counts before the first pass,
+    // which waits for the board's port and for continuous saving to switch its piece.
+    CopyBlock(block);
+    if (publisher && !block.empty())
+        publisher->Write(block.data());
 
     if (serial.Reserve(true, true, false))
         InitBoard(io.keepVals);
@@ -330,7 +336,6 @@ void OnlineBoard::WorkerLoop() {
     }
 
     Logger& log = ProgramLog();
-    std::vector<uint8_t> block;
     while (keepRunning.load()) {
         // The devices wait while continuous saving switches its piece; so does the board,
         // but a stop ends the wait.

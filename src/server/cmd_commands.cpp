@@ -884,14 +884,18 @@ void actual_data(int32_t client, std::span<const uint8_t> data, CCmdServer&, Cmd
             if (!meas->IsFresh())
                 refresh.emplace(meas->GetWideName(), meas);
         }
+        // A block the engine sent damaged fails with err 0: it fails the command all the
+        // same, or the client would take the data it already had for new.
         int32_t err = 0;
+        bool refreshed = true;
         for (const auto& [name, meas] : refresh) {
             auto* serverMeas = dynamic_cast<CR51ServerMeas*>(meas);
-            if (serverMeas != nullptr && !engine.RefreshMeasurement(*serverMeas, err))
+            if (serverMeas != nullptr && !engine.RefreshMeasurement(*serverMeas, err)) {
+                refreshed = false;
                 break;
-            err = 0;
+            }
         }
-        if (err != 0) {
+        if (!refreshed) {
             std::lock_guard<std::mutex> guard(g_actual_error_lock);
             const int64_t now = platform::clock().monotonic_ms();
             if (!g_actual_error_logged || now - g_actual_error_ms >= 10001 ||

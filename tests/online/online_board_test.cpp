@@ -413,6 +413,34 @@ print('zeros', rest == bytes(len(rest)), len(d))
     EXPECT_FALSE(SharedMemorySegment("R5100_ONLINE_BOARD").Exists());
 }
 
+TEST_F(FixedSegmentBoardPublication, TheBlockIsWrittenAtTheStartBeforeAnyPass) {
+    r6600::IntervalTrigger& trigger = r6600::IntervalTrigger::Global();
+    // The start fires the trigger, which nobody acknowledges: no pass runs.
+    trigger.Setup(true, 0, 600 * platform::kFiletimeUnitsPerSecond, false);
+    auto board = MakeBoard(0, false);
+    ASSERT_TRUE(board->AddRelays(std::vector<r6600::RelayRecord>(3)));
+    board->EndInitialisation(nullptr, nullptr);
+    ASSERT_TRUE(board->StartWorker());
+    ASSERT_TRUE(peer.WaitForCount("WDT:2710;", 1));
+    ASSERT_TRUE(WaitUntil([&] { return trigger.IsFired(); }));
+    const std::string data = test::read_bytes("/dev/shm/SharedVorlaData-R5100_ONLINE_BOARD");
+    ASSERT_EQ(data.size(), 12u + r6600::kOnlineBoardBlockSize);
+    const auto word = [&](std::size_t at) {
+        uint32_t value = 0;
+        std::memcpy(&value, data.data() + at, 4);
+        return value;
+    };
+    // Used length, then the marker and the counts: 3 relays, no loops, the binary record.
+    EXPECT_EQ(word(8), uint32_t(r6600::kOnlineBoardBlockSize));
+    EXPECT_EQ(word(12), 2u);
+    EXPECT_EQ(word(16), 3u);
+    EXPECT_EQ(word(20), 0u);
+    EXPECT_EQ(word(24), 1u);
+    const auto texts = peer.Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "TBI;"), 0);
+    board->StopWorker();
+}
+
 TEST_F(FixedSegmentBoardPublication, TwoBoardsPublishTheSecondUnderItsNumber) {
     peer.SetAnswer([](const std::string& c) { return c == "TBI;" ? "BIN:3,0;" : "ACK;"; });
     peer2.SetAnswer([](const std::string& c) { return c == "TBI;" ? "BIN:3,0;" : "ACK;"; });

@@ -741,6 +741,31 @@ TEST_F(MeasCommands, FailedRefreshAnswersTwoAndLogsAtMostOncePer10001Ms) {
     EXPECT_EQ(errLines(), 2);
 }
 
+TEST_F(MeasCommands, ADamagedBlockFromTheEngineAnswersTwoNotTheOldData) {
+    if (!test::have_python())
+        GTEST_SKIP() << "no python3";
+    Json::Value cfg = meas_test::pump_a(dir_);
+    // The build's refresh gets the data; later the engine sends a block too short for its
+    // name field (its CRC is right: the decoding fails, not the transfer).
+    const Json::Value good = cfg["6"]["hex"]["1"];
+    cfg["6"]["hex"]["1"] = Json::Value(Json::arrayValue);
+    cfg["6"]["hex"]["1"].append(good);
+    cfg["6"]["hex"]["1"].append(meas_test::hex(std::vector<uint8_t>(100, 0x41)));
+    engine_ = std::make_unique<test::PyFakeEngine>(meas_test::config_text(cfg));
+    ASSERT_TRUE(engine_->Ready());
+    {
+        std::lock_guard<std::mutex> guard(data_server_slot().lock);
+        data_server_slot().server = std::make_unique<CR51DataServer>(meas_test::memory_setup(
+            *engine_, dir_, std::make_shared<platform::ua::MemoryAddressSpace>()));
+    }
+    EXPECT_EQ(int_at(Run(19, names({"Pump A"})).reply, 0), 1);
+    clock_->Advance(2000);
+    const CmdRun damaged = Run(19, names({"Pump A"}));
+    EXPECT_EQ(damaged.result, 2);
+    EXPECT_TRUE(damaged.reply.empty());
+    EXPECT_EQ(Asked(1), 2);
+}
+
 TEST_F(MeasCommands, ACommandWaitingForTheEngineHoldsNobodyOffAndAnswersSixWhenItsClientStops) {
     if (!test::have_python())
         GTEST_SKIP() << "no python3";

@@ -63,9 +63,12 @@ void BoardStatus::Init(int32_t number) {
     }
     if (is_engine_build()) {
         // The online server reads the card's state from here. A segment that cannot be
-        // created now is opened by each publication.
+        // created now is opened by each publication; the log tells why the server may see
+        // no card state.
         auto card = std::make_unique<SharedMemorySegment>(fmt::sprintf("R5100_CARD%d", number));
-        card->Create(kSummarySize);
+        if (!card->Create(kSummarySize))
+            ProgramLog().Log(kLevelError, L"%s error: %s", name,
+                             std::wstring(L"shared mem not created"));
         AttachSegment(std::move(card));
         Publish();
     }

@@ -67,11 +67,14 @@ bool TestScreenCalibDc::Prepare() {
             }
         }
         if (changed) {
+            // Defaults declined or not written: the page's block no longer is the board's,
+            // and a later Cals step reads the board again.
             if (!ask_yes(module_, L"DC calibration constants are not default!!!\nWrite defaults?",
-                         lines))
+                         lines) ||
+                !write_calibration_block(module_, block_)) {
+                blockRead_ = false;
                 return false;
-            if (!write_calibration_block(module_, block_))
-                return false;
+            }
         }
         if (module_.ShowBox(L"", L"SHORT ALL DC CHANNELS !!!", widgets::kMsgOk | widgets::kMsgCancel) !=
             widgets::kMsgOk)
@@ -142,10 +145,15 @@ void TestScreenCalibDc::EvaluateFactors(const std::array<Reading, 4>& readings) 
 
 void TestScreenCalibDc::Offer(const CalibrationBlock& block, const std::wstring& question,
                               const std::wstring& lines, bool writable, Mode next) {
-    if (writable)
+    if (offer_write(module_, block, question, lines, writable)) {
         block_ = block;
-    if (offer_write(module_, block_, question, lines, writable))
         mode_ = next;
+    } else if (writable) {
+        // Declined, or a write that failed or could not be verified: the page keeps no
+        // constants the board has not taken, and a later Cals step reads the board again,
+        // so that it never writes offsets the user refused.
+        blockRead_ = false;
+    }
 }
 
 std::vector<PageLine> TestScreenCalibDc::Lines() const {

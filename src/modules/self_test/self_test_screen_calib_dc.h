@@ -6,8 +6,9 @@
 // to Meas; the soft keys choose any step while idle.
 //
 // The block is read at the start of each Offs step (with the offer to write defaults when
-// the block holds any) and before a Cals step when the page has not read it yet; it stays
-// in the page between runs. A run whose four inputs are not all complete writes and asks
+// the block holds any) and before a Cals step when the page holds no block the board has
+// taken (none read yet, or the last offer declined or not written); it stays in the page
+// between runs and takes new constants only once the board has them. A run whose four inputs are not all complete writes and asks
 // nothing and leaves the block as it was; a value that is not a number (and in Cals a value
 // of 0) marks its line "WARNING" and nothing is asked.
 //
@@ -39,7 +40,8 @@ class TestScreenCalibDc : public TestScreenMeas {
     void Select(Mode mode);
     void EvaluateOffsets(const std::array<Reading, 4>& readings);
     void EvaluateFactors(const std::array<Reading, 4>& readings);
-    // The write question; on a successful write the block is the page's and the mode next.
+    // The write question; on a successful write the block is the page's and the mode next,
+    // otherwise the next Cals step reads the board again.
     void Offer(const CalibrationBlock& block, const std::wstring& question,
                const std::wstring& lines, bool writable, Mode next);
 

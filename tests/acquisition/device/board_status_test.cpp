@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,18 @@ TEST_F(FixedSegmentBoardStatusTest, EngineBuildPublishesTheCardFromItsSetUp) {
     clock.Advance(1000);
     status.ClearError();
     EXPECT_EQ(Published(), "1 33 33 33 " + std::to_string(start + 30000000) + " 0 0");
+}
+
+TEST_F(FixedSegmentBoardStatusTest, ACardSegmentThatCannotBeCreatedIsLogged) {
+    // A segment of that name with another capacity stays as it is.
+    SharedMemorySegment other("R5100_CARD0");
+    ASSERT_TRUE(other.Create(8));
+    BoardStatus status;
+    status.Init(0);
+    const auto messages = ProgramMessages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "Board_0 error: shared mem not created"),
+              messages.end());
+    EXPECT_EQ(other.GetCapacity(), 8);
 }
 
 }  // namespace

@@ -200,6 +200,33 @@ TEST_F(CalibrationPagesTest, DcOffsetsBecomeCodesClampedAndMarkedAndTheStepsMove
     EXPECT_EQ(board_->CommandsWithCode(0xAE).size(), 3u);
 }
 
+TEST_F(CalibrationPagesTest, DcOffsetsDeclinedAreNeverWrittenByTheCalsStep) {
+    WriteSettings("dc ref=24\n");
+    TestScreenCalibDc& page = Dc();
+    const CalibrationBlock before = board_->Flash();
+    screen_->answers[L"Write dc offsets?"] = widgets::kMsgNo;
+    screen_->answers[L"Write dc calibration constants?"] = widgets::kMsgYes;
+    Run(page, {0.0011, -0.0011, 0.002, 0.0}, 32);
+    EXPECT_TRUE(screen_->Showed(L"Write dc offsets?"));
+    EXPECT_EQ(board_->Flash(), before);
+    ASSERT_EQ(page.GetMode(), TestScreenCalibDc::Mode::Offs);
+
+    // The user goes on to Cals (soft key 2): the board is read again, and only the factors
+    // go into its flash; the offsets stay as the board had them.
+    screen_->OnTabKey();
+    ASSERT_EQ(page.GetMode(), TestScreenCalibDc::Mode::Cals);
+    const std::size_t reads = board_->CommandsWithCode(0xAE).size();
+    Run(page, {24.0, 23.5, 24.5, 24.0}, 32);
+    const CalibrationBlock after = board_->Flash();
+    EXPECT_EQ(be_float(after, 54), static_cast<float>(24.0 / 23.5));
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(dc_offset_code(after, c), dc_offset_code(before, c)) << c;
+    expect_unchanged_outside(before, after, 50, 66);
+    EXPECT_EQ(page.GetMode(), TestScreenCalibDc::Mode::Meas);
+    // The Cals step's read and the read-back of its write.
+    EXPECT_EQ(board_->CommandsWithCode(0xAE).size(), reads + 2);
+}
+
 TEST_F(CalibrationPagesTest, DcExtendedFlagFixesChannelFourAndUnusableRunsAskNothing) {
     instrument_globals().extendedTests = 1;
     TestScreenCalibDc& page = Dc();
