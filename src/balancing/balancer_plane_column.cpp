@@ -275,6 +275,9 @@ void BalancerPlaneColumn::StopPicture() {
 }
 
 void BalancerPlaneColumn::SetScale(double scale) {
+    // The spectrum is taken again: an entered or stored reading may have moved the project's
+    // entries since the graph got it, and the graph only borrows it.
+    polar_.SetSpectrum(data_.GetSpectrum(plane_));
     polar_.SetScale(scale);
     polar_.Redraw();
 }
