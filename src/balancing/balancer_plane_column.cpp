@@ -16,6 +16,7 @@
 #include "texts/balancing_texts.h"
 #include "texts/balancing_value_texts.h"
 #include "texts/common_texts.h"
+#include "texts/number_texts.h"
 #include "texts/unit_texts.h"
 #include "texts/value_formats.h"
 #include "widgets/gui_utilities.h"
@@ -274,6 +275,9 @@ void BalancerPlaneColumn::StopPicture() {
 }
 
 void BalancerPlaneColumn::SetScale(double scale) {
+    // The spectrum is taken again: an entered or stored reading may have moved the project's
+    // entries since the graph got it, and the graph only borrows it.
+    polar_.SetSpectrum(data_.GetSpectrum(plane_));
     polar_.SetScale(scale);
     polar_.Redraw();
 }
@@ -281,7 +285,9 @@ void BalancerPlaneColumn::SetScale(double scale) {
 void BalancerPlaneColumn::FillReading(double amplitude, double phase, double speed, bool marks) {
     amplitude_->SetValueText(format_value_trimmed(amplitude, false));
     phase_->SetValueText(format_phase(phase));
-    speed_->SetValueText(format_value_trimmed(speed, false));
+    // The speed with the decimals of its unit (RPM whole, Hz tenths), as the other speed
+    // fields of the program show it.
+    speed_->SetValueText(format_by_unit(speed, data_.Project().GetSetup().speedUnit));
     bool a = false, p = false, s = false, w = false;
     if (marks)
         data_.Project().ErrorMarks(data_.CurrentRun(), plane_, a, p, s, w);

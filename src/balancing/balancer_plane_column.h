@@ -72,6 +72,8 @@ class BalancerPlaneColumn {
     // Shows the picture of the run again (started) or stops the one shown.
     void ShowPicture();
     void StopPicture();
+    // The polar graph's scale, with the current run's spectrum of the plane taken again, and
+    // the graph redrawn.
     void SetScale(double scale);
 
     // The values typed into the fields.

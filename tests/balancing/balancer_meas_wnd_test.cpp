@@ -196,6 +196,29 @@ TEST_F(BalancerMeasWndTest, SlidingBlocksHideTheTrialGroupAndShowTheBlockFields)
     EXPECT_FALSE(column.TrialNote().IsWindowVisible());
 }
 
+TEST_F(BalancerMeasWndTest, SpeedIsShownWithTheDecimalsOfItsUnit) {
+    struct Case {
+        r6600::Unit unit;
+        double speed;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {r6600::kUnitHz, 25.0, L"25.0"},
+        {r6600::kUnitHz, 123.45, L"123.5"},
+        {r6600::kUnitRpm, 1500.4, L"1500"},
+    };
+    for (const Case& c : cases) {
+        BalancingSetup setup;
+        setup.speedUnit = c.unit;
+        OpenSetup(setup);
+        data_.EnterReading(0, 0, 1, 2.0, 10.0, c.speed);
+        Show();
+        EXPECT_EQ(wnd_->Column(0).Speed().Value().GetWindowText(), c.text) << c.speed;
+        wnd_.reset();
+        fs::remove_all(dir_ / "jobs" / "Job");
+    }
+}
+
 TEST_F(BalancerMeasWndTest, TheScaleGrowsDuringAMeasurementAndARefreshRecomputesIt) {
     OpenSetup(BalancingSetup());
     auto owned = std::make_unique<balancer_test::SpectrumApsBuffer>(
@@ -216,11 +239,18 @@ TEST_F(BalancerMeasWndTest, TheScaleGrowsDuringAMeasurementAndARefreshRecomputes
     // A blocked reading shows its status in red and no values.
     balancer_test::publish(*buffer, 0.55, 20.0, 25.0, 0x80);
     wnd_->OnMeasurementTick();
-    EXPECT_FALSE(wnd_->StatusLabel().GetStoredText().empty());
+    const std::wstring status = wnd_->StatusLabel().GetStoredText();
+    EXPECT_FALSE(status.empty());
     EXPECT_EQ(wnd_->Column(0).Amplitude().Value().GetWindowText(), L"-");
+    // A tick between two readings leaves the status as the last reading set it.
+    wnd_->OnMeasurementTick();
+    EXPECT_EQ(wnd_->StatusLabel().GetStoredText(), status);
 
     data_.StoreReadings();  // stores the blocked reading: nothing
     data_.EnterReading(0, 0, 1, 0.55, 20.0, 1500.0);
+    wnd_->UpdateScale();
+    EXPECT_NEAR(wnd_->Scale(), 0.6, 1e-12);
+    EXPECT_NEAR(wnd_->Column(0).Polar().Scale(), 0.6, 1e-12);
     wnd_->Refresh();
     EXPECT_NEAR(wnd_->Scale(), 0.6, 1e-12);
 }

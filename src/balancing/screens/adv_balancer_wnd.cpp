@@ -8,6 +8,7 @@
 #include <fmt/xchar.h>
 
 #include <cmath>
+#include <type_traits>
 
 #include "balancing/balancer_cross_check.h"
 #include "balancing/balancing_drawing_style.h"
@@ -265,6 +266,10 @@ T* AdvBalancerWnd::Add(Look look, const PercentRect& rect, const std::wstring& t
     }
     auto child = std::make_unique<T>();
     T* raw = child.get();
+    // The window's number fields always edit what they show (a reading, a typed value, or
+    // nothing): the editor starts from that text, never from an empty one.
+    if constexpr (std::is_same_v<T, smart::NumEntry<double>>)
+        raw->SetHasValue(true);
     raw->Create(this, gfx::Rect(), style, text);
     Layout().Set(raw, rect, kAllEdges);
     placed_.push_back({raw, rect});

@@ -120,6 +120,43 @@ TEST_F(AdvBalancerResultTest, ResultViewOfOneSolutionWithAsManyPointsAsPlanes) {
             expect_same_rect(p.rect, grid.Span(0, 2 + 4 + 5, 17, 2));
 }
 
+// A tapped field's editor starts from the value the field shows, so a correction starts from
+// what was typed or measured instead of an empty text.
+TEST_F(AdvBalancerResultTest, EditorsStartFromTheShownValues) {
+    AdvBalancerWnd* w = OpenJobWithResult(1, 2);
+    ASSERT_NE(w, nullptr);
+    auto opened_with = [this](int softKey) {
+        proposals_.clear();
+        CancelName();
+        Ftion* key = soft_key_manager().GetCallbackAt(softKey);
+        EXPECT_NE(key, nullptr);
+        if (key != nullptr)
+            key->Invoke();
+        harness_.RunUntilIdle();
+        return proposals_;
+    };
+    // The last run (run P) asks nothing before an edit: "Enter Trial Weight" and "Edit".
+    w->GoToRun(1, false);
+    w->SetSoftKeys();
+    ASSERT_EQ(w->TrialMassEntry()->Text(), L"10");
+    EXPECT_EQ(opened_with(1), std::vector<std::wstring>{L"10"});
+    const std::wstring amplitude = w->AmplitudeEntries()[0]->Text();
+    ASSERT_FALSE(amplitude.empty());
+    EXPECT_EQ(opened_with(2), std::vector<std::wstring>{amplitude});
+    // A typed value is the next editor's start too.
+    w->SetSoftKeys();
+    proposals_.clear();
+    TypeName(L"12.5");
+    CancelName();  // the trial angle that follows the mass
+    soft_key_manager().GetCallbackAt(1)->Invoke();
+    harness_.RunUntilIdle();
+    WaitForComputation(*w);  // the run is complete: the new weight is computed at once
+    ASSERT_FALSE(w->IsResultView());
+    EXPECT_EQ(w->TrialMassEntry()->Text(), L"12.5");
+    w->SetSoftKeys();
+    EXPECT_EQ(opened_with(1), std::vector<std::wstring>{L"12.5"});
+}
+
 TEST_F(AdvBalancerTest, GroupMarkFollowsTheChannelsOfThePoints) {
     instrument().InitCnt(1, 1);
     struct Case {
