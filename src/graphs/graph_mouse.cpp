@@ -167,13 +167,13 @@ int32_t CGraph::SyncLinkedGraphs() {
         r6600::DataCellGraphSettings settings = g->buffer->GetDataCell().graphSettings;
         const r6600::DataCellGraphSettings& source = buffer->GetDataCell().graphSettings;
         // The linked graph follows the scale (linear, log, dB) and the cursor kind; its own
-        // range mode and the rest of its settings stay. The cursor type has one field per
-        // graph kind (spectra, time signals): linked graphs are of one kind, so both go.
+        // range mode, line style and the rest of its settings stay. The cursor type has one
+        // field per graph kind (spectra, time signals): linked graphs are of one kind, so
+        // both go.
         settings.axeY = source.axeY;
         settings.primaryCursor = source.primaryCursor;
         settings.spectrumCursor = source.spectrumCursor;
         settings.timeCursor = source.timeCursor;
-        settings.graphLines = source.graphLines;
         g->buffer->SetGraphSettings(settings);
         g->FitXWindow();
         g->BuildViews();

@@ -254,6 +254,44 @@ TEST_F(SpectrumGraph, AlignedSpectrumFollowsASwitchToDb) {
     }
 }
 
+// The line style is each graph's own: linked to a spectrum drawn as needles, a spectrum drawn
+// as a curve keeps its curve when the two are aligned (scale and cursor follow, not the style).
+TEST_F(SpectrumGraph, AlignedSpectrumKeepsItsOwnLineStyle) {
+    SpecBuffer ba(400);
+    SpecBuffer bb(400);
+    for (SpecBuffer* b : {&ba, &bb}) {
+        Fill(*b);
+        for (int i = 0; i < 400; ++i)
+            if (i != 100)
+                b->amplitude[size_t(i)] = 0.2 + 0.1 * std::sin(i * 0.3);  // 0.1 .. 0.3
+    }
+    ba.Settings().graphLines = 1;  // needles
+    auto ga = Show<CGraphSpectrum>(ba, {0, 0, 640, 300});
+    auto gb = Show<CGraphSpectrum>(bb, {0, 300, 640, 600});
+    ASSERT_TRUE(ga->DrewNeedles());
+    ASSERT_FALSE(gb->DrewNeedles());
+    // Ink between the baseline and the curve's lowest value, left of the cursor: needles
+    // fill it, a curve leaves it to the grid.
+    const auto ink_under_curve = [](const CGraphSpectrum& g) {
+        const SignalWindow2D& a = g.AmplitudeArea();
+        const gfx::Image& frame = g.Buffer();
+        int ink = 0;
+        for (int32_t y = a.YPixelRounded(0.09); y <= a.YPixelRounded(0.01); ++y)
+            for (int32_t x = a.plotRect.left + 2; x < a.XPixelRounded(90.0); ++x)
+                ink += frame.GetPixel(x, y) != plot::background_colour() ? 1 : 0;
+        return ink;
+    };
+    const int before = ink_under_curve(*gb);
+    ga->AddLink(*gb);
+    ASSERT_TRUE(ga->DoMoveCursorRight(1));  // synchronises the linked graph
+    ASSERT_EQ(bb.GetView().cursor, ba.GetView().cursor);
+
+    EXPECT_EQ(bb.GetDataCell().graphSettings.graphLines, 0);
+    EXPECT_FALSE(gb->DrewNeedles());
+    EXPECT_LE(ink_under_curve(*gb), before + 10);
+    EXPECT_GT(ink_under_curve(*ga), before + 200);  // what needles there look like
+}
+
 // The header's time is the whole reading's, every average included, as the run's progress
 // counts it up (one record's time would show the count running past its total).
 TEST_F(SpectrumGraph, HeaderTimeIsTheWholeAveragedReading) {
