@@ -5,6 +5,7 @@
 
 #include "calculator/formula/exception.h"
 #include "calculator/formula/expression_parser.h"
+#include "core/feature_tables.h"
 #include "core/text_utils.h"
 #include "texts/message_texts.h"
 #include "texts/text_conversions.h"
@@ -168,29 +169,8 @@ std::string CalculatorEngine::ApplyAngleMode(const std::string& text) const {
 }
 
 std::wstring CalculatorEngine::ToDisplayText(const std::wstring& text) {
-    static const std::wstring inverse = L"\u207B\u00B9";
-    static const struct {
-        const wchar_t* from;
-        std::wstring to;
-    } substitutions[] = {
-        {L"$EUL", L"e"},
-        {L"$PI", L"\u03C0"},
-        {L"$ANS", L"ANS"},
-        {L"$MEM", L"M"},
-        {L"sqrt", L"\u221A"},
-        {L"cbrt", L"\u00B3\u221A"},
-        {L"@", L"\u02E3\u221A"},
-        {L">(-1)", inverse},
-        {L">(2)", L"\u00B2"},
-        {L">(3)", L"\u00B3"},
-        {L"asin", L"sin" + inverse},
-        {L"acos", L"cos" + inverse},
-        {L"atan", L"tan" + inverse},
-        {L"acot", L"cot" + inverse},
-        {L"log10", L"log"},
-    };
     std::wstring out = text;
-    for (const auto& substitution : substitutions)
-        r6600::replace_all(out, substitution.from, substitution.to);
+    for (const r6600::DisplayToken& token : r6600::kCalculatorDisplayTokens)
+        r6600::replace_all(out, token.internal, token.shown);
     return out;
 }
