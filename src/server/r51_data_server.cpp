@@ -487,14 +487,8 @@ bool CR51DataServer::RefreshUlmexValues(int32_t& err) {
     // no values of its own, so its record is read and dropped. A tree element with that id
     // takes the record as before.
     registry.emplace(ulmexProject_->GetId(), nullptr);
-    bool decoded = false;
-    try {
-        decoded = r6600::ReadUlmexValueRecords(stream, registry);
-    } catch (const std::out_of_range&) {
-        // An id the tree does not know is a failed decoding like a wrong marker.
-        decoded = false;
-    }
-    if (!decoded) {
+    // An id the tree does not know fails the decoding like a wrong marker.
+    if (!r6600::ReadUlmexValueRecords(stream, registry)) {
         if (log)
             ServerLog("decopy err");
         return false;

@@ -40,7 +40,14 @@ bool read_records(Stream& stream, const std::map<int32_t, UlmexValueBlock*>& blo
         uint8_t idBytes[4];
         if (!stream.Read(idBytes, 4))
             return false;
-        UlmexValueBlock* target = blocks.at(load_le<int32_t>(idBytes));
+        // An id the caller did not name is damaged data like a wrong marker: the peer's
+        // stream no longer matches the tree it was asked for.
+        const auto named = blocks.find(load_le<int32_t>(idBytes));
+        if (named == blocks.end()) {
+            stream.lastError = CorruptedData;
+            return false;
+        }
+        UlmexValueBlock* target = named->second;
         if (chunked) {
             if (!scratch.Read(stream))
                 return false;

@@ -104,7 +104,7 @@ class UlmexValuePointNode final : public UlmexValueNode {
 // empty stream succeeds). A null block pointer reads and drops its record. False at the
 // first stream error (the stream's lastError; 2 for a record cut short) or with 30 for a
 // marker that is not "vorl" / "lrov"; blocks read before keep their new contents, and a
-// record cut short changes nothing. An id that is not in the map throws std::out_of_range.
+// record cut short changes nothing. An id that is not in the map fails the same way (30).
 bool ReadUlmexValueRecords(Stream& stream, const std::map<int32_t, UlmexValueBlock*>& blocks);
 // The same with each block read through UlmexValueBlock::Read (the chunk form).
 bool ReadUlmexValueRecordsChunked(Stream& stream,

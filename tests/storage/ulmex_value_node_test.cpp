@@ -4,7 +4,6 @@
 
 #include <cfloat>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -312,10 +311,16 @@ TEST(UlmexValueNode, RecordsReadBackByIdAndRefuseDamage) {
     EXPECT_FALSE(ReadUlmexValueRecords(shortStream, blocks));
     EXPECT_TRUE(b2 == fresh);
 
-    // An id the caller did not name ends the read with out_of_range.
+    // An id the caller did not name is corrupted data too: the read ends there, the
+    // blocks read before keep their new contents.
     StreamMem unknown;
     unknown.AttachVector(&bytes);
-    EXPECT_THROW(ReadUlmexValueRecords(unknown, {{101, &b1}}), std::out_of_range);
+    b1 = fresh;
+    bool read = true;
+    EXPECT_NO_THROW(read = ReadUlmexValueRecords(unknown, {{101, &b1}}));
+    EXPECT_FALSE(read);
+    EXPECT_EQ(unknown.lastError, CorruptedData);
+    EXPECT_EQ(b1.bytes(), expected.bytes());
 }
 
 }  // namespace
