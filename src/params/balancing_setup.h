@@ -35,7 +35,7 @@ class BalancingSetup {
     int32_t balancingType = 4;  // 0, 1, 4 one plane; others two
     int32_t rotation = 2;       // 0 CW, 1 CCW, 2 undefined
     int32_t viewSide = 0;       // 0 right, 1 left
-    int32_t measMode = 1;       // 0 single measurement, 1 online meter
+    int32_t measMode = 1;       // 1 single measurement, 0 online meter
     int32_t detection = 0;      // 1 0-P, 2 P-P, 3 RMS; 0 the program default
     uint8_t resolution = 0;
     double balancingSpeed = 0.0;  // Hz
