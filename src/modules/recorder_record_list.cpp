@@ -33,6 +33,7 @@
 #include "widgets/msg_dlg.h"
 #include "widgets/notify_wnd.h"
 #include "widgets/select_dlg.h"
+#include "widgets/status_bar.h"
 
 namespace {
 
@@ -299,14 +300,14 @@ void ScreenModulRecorder::ExportMarkedRecordsToWav() {
 }
 
 void ScreenModulRecorder::EditWavExportSettings() {
-    StatusBar().SetFieldText(texts::Recorder().ExportToWavSettings, 0, CMyStatusBar::kLeftPart);
+    show_status_message(texts::Recorder().ExportToWavSettings);
     WavExportDlg dialog;
     dialog.Load(wav_export_settings());
     if (dialog.DoModal(false)) {
         wav_export_settings() = dialog.GetSettings();
         settings_store().SaveWavExport();
     }
-    StatusBar().SetFieldText(L"", 0, CMyStatusBar::kLeftPart);
+    hide_status_message();
 }
 
 void ScreenModulRecorder::ChangeRecordSpeed() {

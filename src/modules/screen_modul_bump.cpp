@@ -663,9 +663,10 @@ void ScreenModulBumpTest::MeasurementStopped() {
     } else if (graph_) {
         graph_->Refresh();
     }
+    // The measurement follows at once, started as ENTER starts it (logged as a start).
     if (endedTriggerSetting && values_ && !aborted) {
         BuildGraphView();
-        StartBumpMeasurement();
+        Start();
     }
     UpdateSoftKeys();
     UpdateInfoLine();

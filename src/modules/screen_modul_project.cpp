@@ -181,6 +181,9 @@ void ScreenModulProject::FillProjectList() {
         return;
     widgets::MySelectDlg& list = *MainList();
     list.title = GetProjectListTitle();
+    // Rows are marked as the selection leaves them ("Multi"): delete, clear and the exports
+    // take the marked projects.
+    list.SetCheckOnSelect(true);
     list.enterCaption = texts::Buttons().Ok;
     list.escCaption = texts::Menu().MainScreen;
     list.allowedKeys = {ui::VK_RETURN, ui::VK_ESCAPE};

@@ -14,6 +14,7 @@
 #include "instrument/source_factory.h"
 #include "analyser_support.h"
 #include "dialogs/record_params_dlg.h"
+#include "dialogs/wav_export_dlg.h"
 #include "engine/meas_engine.h"
 #include "acquisition/records/file_source_factory.h"
 #include "graphs/layer_wnd_rec_preview_all.h"
@@ -363,6 +364,19 @@ TEST_F(RecorderTest, ANewRecordOpensIntoItsSettingsThenRecordsIntoItself) {
     EXPECT_EQ(fs::file_size(Dir() / "r1" / "data"), uint64_t(10 * test::kFrameBytes));
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 1);
     EXPECT_TRUE(LogHas(L"Starting meas"));
+}
+
+// The WAV export settings of the list's menu name themselves in the line of status messages
+// while they are open, as the record settings do.
+TEST_F(RecorderTest, TheWavExportSettingsShowTheirCaptionWhileOpen) {
+    OpenRecorder();
+    std::wstring statusDuringDialog;
+    When<WavExportDlg>([this, &statusDuringDialog](WavExportDlg&) {
+        statusDuringDialog = StatusMessage();
+        harness_.Key(ui::VK_ESCAPE);
+    });
+    recorder_->OnF5MenuItem(0, ScreenModulRecorder::kCmdWavSettings, L"");
+    EXPECT_EQ(statusDuringDialog, L"Export to wav Settings");
 }
 
 TEST_F(RecorderTest, SaveSelectionRefusesAnExistingNameAndCopiesTheSelection) {

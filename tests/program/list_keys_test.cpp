@@ -1,7 +1,7 @@
 // Program paths of the lists' keys: rows checked with "Multi" and an operation on them (the
-// analyser's project list, its trend list, the balancer's project list), and the analyser's
-// lists in the side-button layout with their own buttons (captions of ENTER and ESC, the
-// arrows they allow, page, find and check keys).
+// analyser's project list, its trend list, the balancer's and the deflection shape's project
+// lists), and the analyser's lists in the side-button layout with their own buttons (captions
+// of ENTER and ESC, the arrows they allow, page, find and check keys).
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "acquisition/records/record_fixture.h"
+#include "animation/zep_manager.h"
 #include "balancing/balancing_jobs.h"
 #include "platform/code_page.h"
 #include "program/main_paths.h"
@@ -262,6 +263,35 @@ const int kRows = test::add_main_paths({
              job.name = name;
              ASSERT_EQ(job.Save(), r6600::NoError);
          }
+     },
+     test::kBothLayouts},
+
+    // The deflection shape's project list marks rows as the selection leaves them, as every
+    // project list does: two of three deleted at once (Copy and Rename off meanwhile).
+    {"DeflectionShapeDeletesTwoMarkedProjects", 12, L"",
+     [](ProgramWalker& w) {
+         ASSERT_TRUE(test::open_from_launcher(w, 12));
+         ASSERT_TRUE(w.WaitForScreen("ScreenModulZEP"));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 3; },
+                               "the projects"));
+         ASSERT_NO_FATAL_FAILURE(check_rows(w, 2));
+         ASSERT_NO_FATAL_FAILURE(expect_menu_rows_off(w, {L"Copy", L"Rename"}));
+         ASSERT_NO_FATAL_FAILURE(ask_from_list_menu(w, L"Delete", L"Delete (2 items)?"));
+         ASSERT_NO_FATAL_FAILURE(yes(w));
+         ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.list.size() == 1; },
+                               "one project left"));
+         EXPECT_EQ(w.View().list[0].rfind(L"Z3", 0), 0u) << w.View().Describe();
+         for (const char* gone : {"Z1", "Z2"})
+             EXPECT_FALSE(fs::exists(w.Work() / "data/KT7zep" / gone)) << gone;
+         EXPECT_TRUE(fs::exists(w.Work() / "data/KT7zep/Z3"));
+     },
+     [](const fs::path& work) {
+         test::without_demo_disc(work);
+         const fs::path root = work / "data/KT7zep";
+         fs::create_directories(root);
+         zep::Manager manager(test::wide(root), L"KT7zep");
+         for (const wchar_t* name : {L"Z1", L"Z2", L"Z3"})
+             ASSERT_EQ(manager.Create(name), r6600::NoError);
      },
      test::kBothLayouts},
 

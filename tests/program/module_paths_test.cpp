@@ -407,8 +407,22 @@ const int kRows = test::add_main_paths(test::in_both_layouts({
          EXPECT_TRUE(w.View().StatusHas(L"Bump Test")) << w.View().Describe();
          EXPECT_TRUE(w.View().StatusHas(L"AC 1")) << w.View().Describe();
          BumpState one;
+         const size_t mark = w.LogMark();
          ASSERT_NO_FATAL_FAILURE(measure_bump(w, one));
          ASSERT_EQ(one.averages, 1);
+         // The trigger setting's end starts the measurement as ENTER would: a start of its
+         // own in the log, before the trigger setting's "Meas stopped".
+         {
+             const std::vector<std::wstring> lines = w.LogLines();
+             int starts = 0;
+             for (size_t i = mark; i < lines.size(); ++i) {
+                 if (lines[i].find(L"Meas stopped") != std::wstring::npos)
+                     break;
+                 if (lines[i].find(L"Starting meas") != std::wstring::npos)
+                     ++starts;
+             }
+             EXPECT_EQ(starts, 2) << "the trigger setting and the measurement";
+         }
          ASSERT_FALSE(one.spectrum.empty());
          const auto top = std::max_element(one.spectrum.begin(), one.spectrum.end());
          ASSERT_GT(*top, 0.0);
