@@ -81,7 +81,6 @@ class BandEvaluator {
 
     // The line index of an abscissa.
     int32_t IndexOf(double x) const;
-    double Divisor() const { return divisor_; }
 
   private:
     const double* values_;               // not owned

@@ -16,7 +16,6 @@ class HalfBandDecimator {
     // Frees the old stages and builds `stages` new ones (zero history). False for a
     // negative count.
     bool Init(int32_t stages) { return stages_.Init(stages); }
-    int32_t Stages() const { return stages_.count; }
 
     // m = n / 2^k when n halves k times without an odd value on the way; false otherwise,
     // and for k < 0 or n < 1.

@@ -17,7 +17,6 @@ class HalfBandInterpolator {
     // Frees the old stages and builds `stages` new ones (zero history). False for a
     // negative count.
     bool Init(int32_t stages) { return stages_.Init(stages); }
-    int32_t Stages() const { return stages_.count; }
 
     // m = n x 2^k; false for k < 0, n < 1 or an m beyond int.
     static bool multiply_by_powers_of_two(int32_t n, int32_t k, int32_t& m);

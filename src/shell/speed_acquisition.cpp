@@ -70,7 +70,7 @@ bool is_tevra(const DataCellTypeParam& p) {
 bool is_speed_unit(const Unit& unit, bool linearSpeed) {
     if (unit.IsEmpty())
         return false;
-    return unit.GetQuantity() == (linearSpeed ? r6600::QuantityVelocity : r6600::QuantityFrequency);
+    return linearSpeed ? unit.IsVelocity() : unit.IsFrequency();
 }
 
 // The spectrum block of a detection: 800 lines up to 800 Hz from 0 Hz, channel 0.

@@ -91,12 +91,12 @@ void init_app_paths(const std::wstring& command_line_work_dir, const std::wstrin
 
     const std::wstring& data = p.data_dir;
     const std::wstring& program = p.program_dir;
-    p.analyser_dir = path_join(data, L"KT7analyser");
+    p.analyser_dir = r6600::analyser_dir_path(data);
     p.octave_dir = path_join(data, L"KT7octave");
-    p.balancer_dir = path_join(data, L"KT7balancer");
-    p.recorder_dir = path_join(data, L"KT7recorder");
-    p.route_dir = path_join(data, L"KT7route");
-    p.runup_dir = path_join(data, L"KT7runup");
+    p.balancer_dir = r6600::balancer_dir_path(data);
+    p.recorder_dir = r6600::recorder_dir_path(data);
+    p.route_dir = r6600::route_dir_path(data);
+    p.runup_dir = r6600::runup_dir_path(data);
     p.config_file = path_join(data, L"KT7.cfg");
     p.colors_dir = path_join(data, L"KT7colors");
     p.log_dir = path_join(data, L"KT7log");

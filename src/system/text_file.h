@@ -68,7 +68,6 @@ class TextFile {
   private:
     bool ReadRest(std::string& bytes);
     bool WriteBytes(const char* data, std::size_t count);
-    void Discard();
 
     r6600::StreamFile stream_;
     uint32_t code_page_ = 0;

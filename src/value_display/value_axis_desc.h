@@ -32,15 +32,20 @@ class ValueAxisDesc {
 
     void BuildTransforms(const r6600::DataBuffer& buffer, int32_t valueIndex, bool derived,
                          bool withTransforms);
+    // Frees both transforms; until the next BuildTransforms the values pass unconverted
+    // (a deleted transform acts as the identity rather than leaving a dangling step).
     void DeleteTransforms();
 
     // display(unit(values[i] + offset)); the caller keeps i inside the buffer's length.
     double ValueAt(int32_t i) const { return Convert(RawValueAt(i)); }
     double RawValueAt(int32_t i) const { return values_[i] + offset_; }
+    // unit(values[i] + offset): in the displayed unit, before the dB or detection scaling.
     double UnitValueAt(int32_t i) const { return ApplyUnit(RawValueAt(i)); }
     double Convert(double x) const { return ApplyDisplay(ApplyUnit(x)); }
-    double ApplyUnit(double x) const { return unitTransform_->Apply(x); }
-    double ApplyDisplay(double x) const { return displayTransform_->Apply(x); }
+    double ApplyUnit(double x) const { return unitTransform_ ? unitTransform_->Apply(x) : x; }
+    double ApplyDisplay(double x) const {
+        return displayTransform_ ? displayTransform_->Apply(x) : x;
+    }
 
     const std::wstring& GetName() const { return name_; }
     const std::wstring& GetUnitText() const { return unitText_; }

@@ -293,6 +293,30 @@ TEST(MeasParamLimits, RelationsBetweenTwoSettings) {
     EXPECT_EQ(r.violations[1].secondParamId, 22);
 }
 
+// The check of a setting without rules: it passes any value, in a fixing context as well,
+// and neither records nor writes the default.
+TEST(MeasParamLimits, AcceptAnyPassesEveryValueUntouched) {
+    Recorder r;
+    std::vector<ParamViolation> fixed;
+    const ParamCheckContext fix = fix_context(&fixed);
+    const float def = 1.0f;
+    for (float v : {-1e30f, 0.0f, std::numeric_limits<float>::quiet_NaN(), 3.5f}) {
+        float value = v;
+        EXPECT_TRUE(MeasParamLimits::AcceptAny(4, &value, r.ctx, &def));
+        EXPECT_TRUE(MeasParamLimits::AcceptAny(4, &value, fix, &def));
+        if (std::isnan(v)) {
+            EXPECT_TRUE(std::isnan(value));
+        } else {
+            EXPECT_EQ(value, v);
+        }
+    }
+    int32_t count = -7;
+    EXPECT_TRUE(MeasParamLimits::AcceptAny<int32_t>(0, &count, fix, nullptr));
+    EXPECT_EQ(count, -7);
+    EXPECT_TRUE(r.violations.empty());
+    EXPECT_TRUE(fixed.empty());
+}
+
 TEST(MeasParamLimits, UnitRulesAndDefaults) {
     const Unit acc = r6600::kUnitMPerS2;
     Unit unit = r6600::kUnitMmPerS;

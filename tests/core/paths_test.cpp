@@ -39,6 +39,9 @@ TEST(Paths, JoinAndSplitUseSlashOnly) {
 
     EXPECT_EQ(r6600::recorder_dir_path(L"/data"), L"/data/KT7recorder");
     EXPECT_EQ(r6600::analyser_dir_path(L""), L"KT7analyser");
+    EXPECT_EQ(r6600::balancer_dir_path(L"/data"), L"/data/KT7balancer");
+    EXPECT_EQ(r6600::route_dir_path(L"/data"), L"/data/KT7route");
+    EXPECT_EQ(r6600::runup_dir_path(L"/data"), L"/data/KT7runup");
 }
 
 TEST(Paths, CopyNameCutsAfterTheFirstSuffix) {

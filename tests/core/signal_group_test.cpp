@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -233,6 +234,20 @@ TEST(SignalUnit, Equality) {
     EXPECT_EQ(frf.GetDenominatorUnit(), r6600::kUnitNewton);
     EXPECT_EQ(rms.GetDenominatorUnit(), r6600::kUnitEmpty);
     EXPECT_EQ(r6600::phase_signal_unit()->GetUnit(), r6600::kUnitDegree);
+}
+
+// The attribute is 0 for every kind: the amplitude unit keeps one, but both of its
+// constructors set it to 0.
+TEST(SignalUnit, AttributeIsZeroForEveryKind) {
+    const r6600::SignalUnitAmpl rms(r6600::kUnitMmPerS);
+    const r6600::SignalUnitAmpl db(r6600::kUnitMmPerS, 1, 2, 1e-6);
+    const r6600::SignalUnitCommon common(r6600::kUnitMmPerS);
+    const r6600::SignalUnitFrf frf(r6600::kUnitNewton, r6600::kUnitMPerS2);
+    for (const r6600::SignalUnit* unit : std::initializer_list<const r6600::SignalUnit*>{
+             &rms, &db, &common, &frf, r6600::phase_signal_unit().get()})
+        EXPECT_EQ(unit->GetAttribute(), 0);
+    EXPECT_EQ(db.GetDetection(), 1);
+    EXPECT_EQ(db.GetScale(), 2);
 }
 
 }  // namespace

@@ -158,6 +158,28 @@ TEST(Unit, SetUserCutsAtNineteenBytesOfTheAnsiPage) {
     EXPECT_EQ(u.GetText(), L"\u00B0\u00B5");
 }
 
+// The speed units of both kinds: rotation rates are frequencies, linear speeds velocities.
+TEST(Unit, FrequencyAndVelocityFollowTheQuantityOfTheRow) {
+    struct Case {
+        Unit unit;
+        bool frequency;
+        bool velocity;
+    };
+    const Case cases[] = {
+        {r6600::kUnitHz, true, false},       {r6600::kUnitRpm, true, false},
+        {r6600::kUnitCpm, true, false},      {r6600::kUnitCps, true, false},
+        {Unit(13, 1), true, false},          {r6600::kUnitMmPerS, false, true},
+        {r6600::kUnitIps, false, true},      {r6600::kUnitMPerMin, false, true},
+        {r6600::kUnitFpm, false, true},      {r6600::kUnitEmpty, false, false},
+        {r6600::kUnitUser, false, false},    {r6600::kUnitSecond, false, false},
+        {r6600::kUnitGAcceleration, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.unit.IsFrequency(), c.frequency) << c.unit.GetType();
+        EXPECT_EQ(c.unit.IsVelocity(), c.velocity) << c.unit.GetType();
+    }
+}
+
 TEST(Unit, EqualityRules) {
     Unit a, b;
     a.SetUser(L"abc");

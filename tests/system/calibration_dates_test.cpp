@@ -87,6 +87,9 @@ TEST_F(CalibrationDates, FileContentsGiveTheirResultsWithEitherLineEnd) {
 TEST_F(CalibrationDates, ValidFileLogsBothDatesAndShowsThemAsText) {
     WriteFile("2024-03-05\n2099-01-01");
     EXPECT_EQ(calibration_date_text(), L"05.03.2024");
+    EXPECT_EQ(expiration_date().year, 2099);
+    EXPECT_EQ(expiration_date().month, 1);
+    EXPECT_EQ(expiration_date().day, 1);
     EXPECT_TRUE(Logged(L"Calibchecker: calibration date = 2024-3-5"));
     EXPECT_TRUE(Logged(L"Calibchecker: expiration date = 2099-1-1"));
     EXPECT_TRUE(Logged(L"Calibchecker: : calibration is valid"));
@@ -99,6 +102,9 @@ TEST_F(CalibrationDates, ValidFileLogsBothDatesAndShowsThemAsText) {
     check_calibration_dates();
     EXPECT_EQ(calibration_date_text(), L"05.03.2024");
     EXPECT_EQ(expiration_date_text(), L"???");
+    // The date not read stays 0 in every field.
+    EXPECT_EQ(expiration_date().year, 0);
+    EXPECT_EQ(expiration_date().day, 0);
 }
 
 TEST_F(CalibrationDates, MissingFileIsSilentAndGivesEmptyTexts) {

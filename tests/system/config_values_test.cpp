@@ -155,6 +155,63 @@ TEST(ConfigValues, SelectedSectionLoadsKeepTheVariableWhenTheKeyIsUnusable) {
     EXPECT_FALSE(config.IsDirty());  // readers never change the model
 }
 
+// The selected-section writers store the written forms, reading them back through the
+// selected-section readers gives the values, and rewriting a stored text changes nothing.
+TEST(ConfigValues, SelectedSectionWritersAndReadersRoundTrip) {
+    Tools::Config config(L"");
+    config.SelectSection(L"u");
+    config.SaveUShort(L"port", 65535);
+    config.SaveDouble(L"gain", -2.5);
+    config.SaveText(L"name", L"Pump 1; A=B");
+    config.SaveByte(L"level", 7);
+    config.SetUInt(L"u", L"count", 4000000000u);
+    EXPECT_EQ(config.GetValue(L"u", L"port", L"?"), L"65535");
+    EXPECT_EQ(config.GetValue(L"u", L"gain", L"?"), L"-2.500000");
+    EXPECT_EQ(config.GetValue(L"u", L"name", L"?"), L"Pump 1; A=B");
+
+    uint16_t port = 0;
+    double gain = 0.0;
+    std::wstring name;
+    uint8_t level = 0;
+    uint32_t count = 0;
+    config.LoadUShort(L"port", port);
+    config.LoadDouble(L"gain", gain);
+    config.LoadText(L"name", name);
+    config.LoadByte(L"level", level);
+    config.LoadUInt(L"count", count);
+    EXPECT_EQ(port, 65535);
+    EXPECT_EQ(gain, -2.5);
+    EXPECT_EQ(name, L"Pump 1; A=B");
+    EXPECT_EQ(level, 7);
+    EXPECT_EQ(count, 4000000000u);
+
+    config.DiscardChanges();
+    config.SaveUShort(L"port", 65535);
+    config.SaveDouble(L"gain", -2.5);
+    config.SaveText(L"name", L"Pump 1; A=B");
+    EXPECT_FALSE(config.IsDirty());
+    config.SaveText(L"name", L"Pump 2");
+    EXPECT_TRUE(config.IsDirty());
+
+    // Missing or unreadable keys keep each variable as it was.
+    config.SetValue(L"u", L"bad", L"x1");
+    config.SelectSection(L"u");
+    for (const wchar_t* key : {L"bad", L"missing"}) {
+        uint16_t p = 12;
+        double g = 0.25;
+        uint8_t l = 3;
+        uint32_t c = 9;
+        config.LoadUShort(key, p);
+        config.LoadDouble(key, g);
+        config.LoadByte(key, l);
+        config.LoadUInt(key, c);
+        EXPECT_EQ(p, 12);
+        EXPECT_EQ(g, 0.25);
+        EXPECT_EQ(l, 3);
+        EXPECT_EQ(c, 9u);
+    }
+}
+
 TEST(ConfigValues, RemovedKeysAndSectionsLeaveTheFileToo) {
     TempDir dir;
     const std::wstring path = dir.Wide("r.cfg");

@@ -18,6 +18,9 @@ TEST(TextTools, JoiningEdges) {
     EXPECT_EQ(utils::join_with_space(L"A", L"B"), L"A B");
     EXPECT_EQ(utils::join_with_space5(L"A", L"", L"C", L"", L"E"), L"A C E");
     EXPECT_EQ(utils::join_with_separator4(L", ", L"", L"b", L"c", L""), L"b, c");
+    EXPECT_EQ(utils::join_with_separator5(L"/", L"a", L"", L"", L"d", L"e"), L"a/d/e");
+    EXPECT_EQ(utils::join_with_separator5(L"/", L"", L"", L"", L"", L"e"), L"e");
+    EXPECT_EQ(utils::join_with_separator5(L" - ", L"a", L"b", L"c", L"d", L""), L"a - b - c - d");
     EXPECT_EQ(utils::join({L"A", L"", L"C"}, L"-"), L"A--C");
     EXPECT_EQ(utils::join({}, L"-"), L"");
     EXPECT_EQ(utils::with_colon(L""), L"");

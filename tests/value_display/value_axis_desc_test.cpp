@@ -66,6 +66,27 @@ TEST_F(ExportValues, PhaseRangeDecibelsAndDetectionAsTheGraphsShowThem) {
     EXPECT_NEAR(g.Convert(9.80665), 1.0, 1e-12);
 }
 
+// The unit step alone, the whole conversion, and both steps gone once the transforms are
+// deleted (the values then pass as stored, without a dangling transform).
+TEST_F(ExportValues, UnitValuesStopBeforeTheDetectionAndDeletedTransformsPassValues) {
+    spec.amplitude[0] = 9.80665;
+    spec.amplitude[3] = 2 * 9.80665;
+    spec.Settings().detectType = 2;  // peak-to-peak on RMS values
+    spec.Settings().graphUnit = r6600::kUnitGAcceleration;
+    ValueAxisDesc g(spec, 0, true, true);
+    EXPECT_NEAR(g.UnitValueAt(0), 1.0, 1e-12);
+    EXPECT_NEAR(g.UnitValueAt(3), 2.0, 1e-12);
+    EXPECT_NEAR(g.ValueAt(3), 2.0 * 2.8284271247461903, 1e-12);
+
+    g.DeleteTransforms();
+    EXPECT_EQ(g.UnitValueAt(3), 2 * 9.80665);
+    EXPECT_EQ(g.ValueAt(0), 9.80665);
+    EXPECT_EQ(g.Convert(-1.5), -1.5);
+
+    g.BuildTransforms(spec, 0, true, true);
+    EXPECT_NEAR(g.ValueAt(0), 2.8284271247461903, 1e-12);
+}
+
 TEST(ExportShaftPosition, ProbePairsGiveTheStaticCentreOrTheMarkers) {
     struct Case {
         float a, b;

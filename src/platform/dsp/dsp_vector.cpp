@@ -121,11 +121,6 @@ R6600_VECTOR_CLONES void add(const double* a, const double* b, double* out, size
         out[i] = a[i] + b[i];
 }
 
-R6600_VECTOR_CLONES void subtract(const double* a, const double* b, double* out, size_t count) {
-    for (size_t i = 0; i < count; ++i)
-        out[i] = a[i] - b[i];
-}
-
 R6600_VECTOR_CLONES void multiply(const double* a, const double* b, double* out, size_t count) {
     for (size_t i = 0; i < count; ++i)
         out[i] = a[i] * b[i];

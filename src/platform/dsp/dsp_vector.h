@@ -41,8 +41,6 @@ void divide_constant(const double* in, double k, double* out, size_t count);
 
 // out[i] = a[i] + b[i].
 void add(const double* a, const double* b, double* out, size_t count);
-// out[i] = a[i] - b[i].
-void subtract(const double* a, const double* b, double* out, size_t count);
 // out[i] = a[i] x b[i].
 void multiply(const double* a, const double* b, double* out, size_t count);
 // out[i] = a[i] x b[i] x k, the products taken left to right.

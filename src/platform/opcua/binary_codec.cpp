@@ -52,35 +52,6 @@ std::size_t min_bytes(uint8_t type) {
 
 // --- Variant helpers ---------------------------------------------------------------------
 
-Variant Variant::Scalar(const platform::ua::Variant& value) {
-    Variant v;
-    switch (value.index()) {
-        case 1:
-            v.type = kBoolean;
-            v.i = std::get<bool>(value) ? 1 : 0;
-            break;
-        case 2:
-            v.type = kInt32;
-            v.i = std::get<int32_t>(value);
-            break;
-        case 3:
-            v.type = kUInt32;
-            v.u = std::get<uint32_t>(value);
-            break;
-        case 4:
-            v.type = kFloat;
-            v.d = std::get<float>(value);
-            break;
-        case 5:
-            v.type = kDouble;
-            v.d = std::get<double>(value);
-            break;
-        default:
-            break;
-    }
-    return v;
-}
-
 Variant Variant::String(std::string text) {
     Variant v = Of(kString);
     v.s = std::move(text);

@@ -96,7 +96,6 @@ struct Variant {
     std::vector<Variant> array;
     std::vector<int32_t> dimensions;
 
-    static Variant Scalar(const platform::ua::Variant& value);
     static Variant Of(uint8_t type) {
         Variant v;
         v.type = type;

@@ -100,6 +100,13 @@ TEST(AngleHelpers, ColoursAndRectangles) {
     EXPECT_DOUBLE_EQ(utils::hypot_int(3, -4), 5.0);
     EXPECT_DOUBLE_EQ(utils::hypot_int(std::numeric_limits<int32_t>::min(), 0), 2147483648.0);
     EXPECT_EQ(utils::max3_int(-1, 7, 3), 7);
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    EXPECT_EQ(utils::max_int(-5, -7), -5);
+    EXPECT_EQ(utils::max_int(kMin, kMax), kMax);
+    EXPECT_EQ(utils::min_int(-5, -7), -7);
+    EXPECT_EQ(utils::min_int(kMax, kMin), kMin);
+    EXPECT_EQ(utils::min_int(4, 4), 4);
     EXPECT_EQ(utils::min_uint(3u, 0xFFFFFFFFu), 3u);
 }
 

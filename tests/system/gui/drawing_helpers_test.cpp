@@ -180,6 +180,37 @@ TEST(DrawingHelpers, DashedCircleStartsAtThreeOClockClockwise) {
     EXPECT_GT(image.GetPixel(90, 46).r, 192);
 }
 
+// The arc runs clockwise on the screen from its start angle (GDI+ degrees from three
+// o'clock); the ellipse outline fills its rectangle's edges and leaves the inside.
+TEST(DrawingHelpers, ArcAndEllipseOutlines) {
+    gfx::Image image = white_image(100, 100);
+    gfx::DrawContext dc(image);
+    utils::draw_arc(dc, gfx::rgb(0, 0, 255), 3.0f, Rect(10, 10, 90, 90), 0.0f, 90.0f);
+    // From three o'clock down to six: the lower right quarter only.
+    const test::InkBox arc = test::ink_box(image, kWhite);
+    ASSERT_FALSE(arc.empty);
+    EXPECT_GE(arc.left, 47);
+    EXPECT_GE(arc.top, 47);
+    EXPECT_LE(arc.right, 93);
+    EXPECT_LE(arc.bottom, 93);
+    const Colour mid = image.GetPixel(78, 78);  // 45 degrees: 28 pixels out along both axes
+    EXPECT_LT(mid.r, 128);
+    EXPECT_GT(mid.b, 192);
+
+    image.Fill(kWhite);
+    utils::draw_ellipse(dc, gfx::rgb(255, 0, 0), Rect(20, 30, 80, 70));
+    const test::InkBox ellipse = test::ink_box(image, kWhite);
+    EXPECT_NEAR(ellipse.left, 20, 1);
+    EXPECT_NEAR(ellipse.right, 80, 1);
+    EXPECT_NEAR(ellipse.top, 30, 1);
+    EXPECT_NEAR(ellipse.bottom, 70, 1);
+    EXPECT_EQ(image.GetPixel(50, 50), kWhite);
+    EXPECT_EQ(image.GetPixel(50, 45), kWhite);
+    const Colour side = image.GetPixel(50, 30);
+    EXPECT_GT(side.r, 192);
+    EXPECT_LT(side.g, 192);
+}
+
 class TextLayoutTest : public ::testing::Test {
   protected:
     TextLayoutTest() : image_(white_image(200, 120)), dc_(image_) {

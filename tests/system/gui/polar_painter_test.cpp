@@ -5,11 +5,14 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "ink.h"
 #include "platform/gfx/brush.h"
 #include "platform/gfx/draw_context.h"
 #include "platform/gfx/font.h"
+#include "platform/gfx/pen.h"
 #include "platform/gfx/picture.h"
 #include "png_check.h"
 #include "system/test_files.h"
@@ -379,6 +382,122 @@ TEST_F(PolarLabelTest, InsideLabelsStayWithinTheirCircle) {
         EXPECT_NEAR(shift, std::ceil(std::hypot(at.Width(), at.Height()) / 2), 1.5) << a;
     }
     EXPECT_GE(max_angle_label_size(dc), measure_text(dc, L"-360\u00B0").cx);
+}
+
+// Each label drawn is the text centred in its box, the box on the ray: inside, on or
+// outside the radius by half the box's diagonal; the box becomes the last label rectangle.
+TEST_F(PolarLabelTest, LabelsStandInsideOnOrOutsideTheRadius) {
+    const std::wstring text = L"Rot. 90\u00B0";
+    enum Kind { Inside, At, Outside };
+    for (Kind kind : {Inside, At, Outside}) {
+        for (double angle : {0.0, 135.0, 250.0}) {
+            image_.Fill(gfx::Colour(255, 255, 255));
+            gfx::DrawContext dc(image_);
+            dc.SelectFont(font_);
+            PolarPainter p = Painter();
+            const gfx::Size size = measure_text(dc, text);
+            const int d = int(std::ceil(std::hypot(double(size.cx), double(size.cy)) / 2));
+            Rect box;
+            if (kind == Inside) {
+                p.DrawLabelInside(dc, 100, angle, text);
+                box = p.LabelRectInside(dc, 100, angle, text);
+            } else if (kind == At) {
+                p.DrawLabelAt(dc, 100, angle, text);
+                box = p.LabelRectAt(dc, 100, angle, text);
+            } else {
+                p.DrawLabelOutside(dc, 100, angle, text);
+                box = p.LabelRectAt(dc, 100 + d, angle, text);
+            }
+            EXPECT_EQ(p.LastLabelRect(), box) << kind << " " << angle;
+            const double centre = std::hypot((box.left + box.right) / 2.0 - 200.0,
+                                             (box.top + box.bottom) / 2.0 - 200.0);
+            EXPECT_NEAR(centre, kind == Inside ? 100 - d : kind == At ? 100 : 100 + d, 1.5)
+                << kind << " " << angle;
+
+            gfx::Image expected(400, 400);
+            expected.Fill(gfx::Colour(255, 255, 255));
+            gfx::DrawContext edc(expected);
+            edc.SelectFont(font_);
+            edc.DrawText(text, box, gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE);
+            EXPECT_TRUE(test::same_pixels(image_, expected)) << kind << " " << angle;
+        }
+    }
+}
+
+// The cross: both diagonals of its square in red, two pixels wide, whatever pen is
+// selected, and that pen selected again afterwards.
+TEST_F(PolarPainterTest, CrossIsRedWithThePenKept) {
+    gfx::DrawContext dc(image_);
+    const gfx::PenPtr blue = gfx::Pen::Create(gfx::PenStyle::Solid, 1, gfx::Colour(0, 0, 255));
+    dc.SelectPen(blue);
+    Painter().DrawCross(dc, 100, 0, 8);  // around (300, 200)
+    EXPECT_EQ(dc.GetPen(), blue);
+    for (Point on : {Point{295, 195}, Point{305, 205}, Point{305, 195}, Point{295, 205}})
+        EXPECT_EQ(image_.GetPixel(on.x, on.y), gfx::Colour(255, 0, 0)) << on.x << "," << on.y;
+    const test::InkBox ink = test_ink(kBounds, gfx::Colour(255, 255, 255));
+    EXPECT_NEAR(ink.left, 292, 1);
+    EXPECT_NEAR(ink.right, 309, 1);
+    EXPECT_NEAR(ink.top, 192, 1);
+    EXPECT_NEAR(ink.bottom, 209, 1);
+    EXPECT_EQ(image_.GetPixel(306, 200), gfx::Colour(255, 255, 255));  // between the arms
+}
+
+// The outline circle and the arc arrow take the selected pen's colour; the arc arrow runs
+// from centre - sweep / 2 over the sweep in screen degrees, its cap at the end or start.
+TEST_F(PolarPainterTest, CircleOutlineAndArcArrowUseThePenColour) {
+    const gfx::Colour white(255, 255, 255);
+    {
+        gfx::DrawContext dc(image_);
+        dc.SelectPen(gfx::Pen::Create(gfx::PenStyle::Solid, 1, gfx::Colour(0, 0, 255)));
+        Painter().DrawCircleOutline(dc, 100, 3.0f);
+        const test::InkBox ink = test_ink(kBounds, white);
+        EXPECT_NEAR(ink.left, 98, 1);
+        EXPECT_NEAR(ink.right, 302, 1);
+        EXPECT_EQ(image_.GetPixel(200, 200), white);
+        EXPECT_EQ(image_.GetPixel(200, 105), white);
+        const gfx::Colour rim = image_.GetPixel(300, 200);
+        EXPECT_LT(rim.r, 64);
+        EXPECT_GT(rim.b, 192);
+    }
+    // Centre 90, sweep 60: from 60 to 120 degrees clockwise on the screen, the lower part.
+    auto ink_near = [&](int x, int y) {
+        int n = 0;
+        for (int j = y - 7; j <= y + 7; ++j)
+            for (int i = x - 7; i <= x + 7; ++i)
+                n += image_.GetPixel(i, j) == white ? 0 : 1;
+        return n;
+    };
+    const Point start{250, 287}, end{150, 287};  // the points at 60 and 120 degrees
+    for (bool flag : {true, false}) {
+        image_.Fill(white);
+        gfx::DrawContext dc(image_);
+        dc.SelectPen(gfx::Pen::Create(gfx::PenStyle::Solid, 1, gfx::Colour(0, 128, 0)));
+        Painter().DrawArcArrow(dc, 100, 90, 60, flag);
+        const test::InkBox ink = test_ink(kBounds, white);
+        ASSERT_FALSE(ink.empty);
+        EXPECT_GE(ink.top, 270) << flag;  // nothing above the lower part of the circle
+        EXPECT_LT(image_.GetPixel(200, 300).r, 128) << flag;
+        if (flag)
+            EXPECT_GT(ink_near(end.x, end.y), ink_near(start.x, start.y));
+        else
+            EXPECT_GT(ink_near(start.x, start.y), ink_near(end.x, end.y));
+    }
+}
+
+TEST(TextMeasure, MaxTextWidthTakesTheFirstTexts) {
+    gfx::Image image(10, 10);
+    gfx::DrawContext dc(image);
+    dc.SelectFont(gfx::Font::Create(L"Arial", -13));
+    const std::vector<std::wstring> texts = {L"ab", L"Wide text", L"", L"Much wider text"};
+    const int wide = measure_text(dc, texts[1]).cx;
+    const int widest = measure_text(dc, texts[3]).cx;
+    ASSERT_GT(widest, wide);
+    EXPECT_EQ(max_text_width(dc, texts, 0), 0);
+    EXPECT_EQ(max_text_width(dc, texts, 1), measure_text(dc, texts[0]).cx);
+    EXPECT_EQ(max_text_width(dc, texts, 3), wide);
+    EXPECT_EQ(max_text_width(dc, texts, 4), widest);
+    EXPECT_EQ(max_text_width(dc, texts, 99), widest);  // n beyond the list: the whole list
+    EXPECT_EQ(max_text_width(dc, {}, 5), 0);
 }
 
 TEST(TextMeasure, FitFontSelectsTheLargestThatFits) {
