@@ -234,7 +234,7 @@ void BalancerMeasWnd::RefreshValues() {
         if (TrialUsesComponents(t, n)) {
             const double folded = r6600::reduce_angle_360(angle);
             const int component = 1 + static_cast<int>(std::trunc(folded / (360.0 / n)));
-            angle_.SetAll(b.Component + kColon, std::to_wstring(component), L"");
+            angle_.SetAll(b.Component + kColon, format_int(component), L"");
         } else {
             angle_.SetAll(b.Angle + kColon, format_phase(angle),
                           degree_direction_marker(setup.angleAgainstRotation != 0));
@@ -291,7 +291,7 @@ void BalancerMeasWnd::OnMeasurementTick() {
         status_.SetText(status.Text().c_str());
     } else if (total > 1 && done != 0) {
         status_.SetColours(theme_.textColour, theme_.background);
-        status_.SetText(fmt::sprintf(L"%d / %d", done, total).c_str());
+        status_.SetText((format_int(done) + L" / " + format_int(total)).c_str());
     } else if (any) {
         status_.SetText(L"");
     }

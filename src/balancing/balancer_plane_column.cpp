@@ -434,9 +434,9 @@ void BalancerPlaneColumn::ShowResults() {
         }
         case 2:
             field(0).SetAll(mass + L" 1:", format_value_trimmed(correction.mass1, false), massUnit);
-            field(1).SetAll(b.Component + L" 1:", std::to_wstring(correction.component1), L"");
+            field(1).SetAll(b.Component + L" 1:", format_int(correction.component1), L"");
             field(2).SetAll(mass + L" 2:", format_value_trimmed(correction.mass2, false), massUnit);
-            field(3).SetAll(b.Component + L" 2:", std::to_wstring(correction.component2), L"");
+            field(3).SetAll(b.Component + L" 2:", format_int(correction.component2), L"");
             result_.ShowComponentWeights(project.ComponentCount(plane_), correction.component1,
                                          correction.component2, rotation, flag, trialAngle);
             break;

@@ -21,6 +21,7 @@
 #include "texts/balancing_value_texts.h"
 #include "texts/global_settings_texts.h"
 #include "texts/menu_texts.h"
+#include "texts/message_status_texts.h"
 #include "texts/message_texts.h"
 #include "texts/number_texts.h"
 #include "widgets/msg_dlg.h"
@@ -33,20 +34,10 @@ constexpr uint32_t kUp = 38;
 constexpr uint32_t kLeft = 37;
 constexpr uint32_t kRight = 39;
 
-std::wstring join_lines(const std::vector<std::wstring>& lines) {
-    std::wstring text;
-    for (const std::wstring& line : lines) {
-        if (!text.empty())
-            text += L"\n";
-        text += line;
-    }
-    return text;
-}
-
 // A box with a message, the lines as its second text and the answers; the answer pressed.
 uint32_t ask_lines(const std::wstring& message, const std::vector<std::wstring>& lines,
                    uint32_t answers) {
-    widgets::CMsgDlg box(message, answers, 0, join_lines(lines));
+    widgets::CMsgDlg box(message, answers, 0, join_lines(&lines));
     return uint32_t(box.DoModal());
 }
 
@@ -299,7 +290,7 @@ void ScreenModulBalancer::ShowTrialWeightInstructions() {
         }
     }
     if (!lines.empty())
-        widgets::show_message(join_lines(lines), L"");
+        widgets::show_message(join_lines(&lines), L"");
 }
 
 // --- Typed values ---------------------------------------------------------------------------

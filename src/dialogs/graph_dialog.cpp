@@ -179,7 +179,7 @@ void CGraphDialog::AddTypeRows() {
         AddFieldRow(s.Interval, band_division_text(&division), kInterval, *interval, editable);
     }
     if (uint32_t* bands = p.GetDensityBandsPerIntervalPtr())
-        AddFieldRow(cell_param_label_text(kBandsPerInterval, p), fmt::format(L"{}", *bands),
+        AddFieldRow(cell_param_label_text(kBandsPerInterval, p), format_int(int32_t(*bands)),
                     kBandsPerInterval, *bands, editable);
     if (r6600::is_wrapper_type(p.type))
         AddCellRow(kSubtype, p.innerType, editable);

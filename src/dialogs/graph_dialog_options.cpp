@@ -632,7 +632,7 @@ void CGraphDialog::StoreText(const std::wstring& text, int rowId) {
                     texts::Messages().Error,
                     fmt::sprintf(L"%s: %s %s", cell_param_label_text(kIntegrationTime, p),
                                  texts::Messages().MustBeLessOrEq,
-                                 fmt::format(L"{}", kIntegrationTimeMax)));
+                                 format_int(kIntegrationTimeMax)));
             const int32_t time = clamped_leading<int32_t>(text, 1.0, kIntegrationTimeMax);
             p.SetIntegrationTime(&time);
             return;

@@ -739,7 +739,7 @@ void CGraph::ConfigureFromMeasurement() {
         if (n != nullptr) {
             const uint32_t count = *n == 0 ? 1 : *n;
             if (count > 1 || !clickPlacesCursor)
-                averagesText = fmt::format(L"{}", count);
+                averagesText = format_int(int32_t(count));
         }
     }
     durationText.clear();

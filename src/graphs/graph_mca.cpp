@@ -49,7 +49,7 @@ CGraphMca::CGraphMca() {
         b.SetFramed(true);
     for (size_t i = 0; i < values_.size(); ++i) {
         values_[i].SetFramed(true);
-        values_[i].SetCurrentLabel(L"I", std::to_wstring(i + 1) + texts::MeasDlg().DetectRMS);
+        values_[i].SetCurrentLabel(L"I", format_int(int32_t(i) + 1) + texts::MeasDlg().DetectRMS);
     }
     note_.SetFramed(true);
     note_.SetFont(overlay::medium_font());

@@ -170,7 +170,7 @@ void CGraphRecActual::DrawBuffer(gfx::DrawContext* dcp) {
             const double offset = slot->conversion[1];
             if (slot->flag != 0) {
                 column.At(1).text = L"-";
-                overloads += (overloads.empty() ? L"" : L",") + fmt::format(L"{}", slot->index + 1);
+                overloads += (overloads.empty() ? L"" : L",") + format_int(slot->index + 1);
             } else if (sensitivity == 0.0 || !std::isfinite(sensitivity)) {
                 column.At(1).text = L"-";  // no conversion without a sensitivity
             } else {

@@ -21,6 +21,7 @@
 #include "storage/reference.h"
 #include "storage/trend_row_store.h"
 #include "system/current_module.h"
+#include "texts/value_formats.h"
 #include "texts/view_setting_texts.h"
 
 namespace {
@@ -356,7 +357,7 @@ void CGraphStaticWideband::FillStatistics(const r6600::TrendRowStore& store) {
     const Axe& y = plot.yAxis;
     for (int row = 0; row < 6; ++row)
         statistics_.SetCell(labels[row], row, 0, true);
-    statistics_.SetCell(fmt::format(L"{}", n), 0, 1, true);
+    statistics_.SetCell(format_int(int32_t(n)), 0, 1, true);
     for (int row = 1; row < 6; ++row)
         statistics_.SetCell(format_value_precision(Displayed(y, shown[row - 1])), row, 1, true);
     // Shares of the mean of the raw values; a mean of 0 has no shares.

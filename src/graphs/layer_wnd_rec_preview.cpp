@@ -14,6 +14,7 @@
 #include "texts/graph_texts.h"
 #include "texts/sound_texts.h"
 #include "texts/status_texts.h"
+#include "texts/value_formats.h"
 #include "texts/view_setting_texts.h"
 #include "widgets/btn_bar.h"
 #include "widgets/drawing_style.h"
@@ -235,7 +236,7 @@ void show_volume_hint() {
         show_hint_line1_split(volume, texts::Error().Overload);
     else
         show_hint_line1_split(volume,
-                              fmt::sprintf(L"%d", AudioOutput::GetLevel() - AudioOutput::kMinLevel));
+                              format_int(AudioOutput::GetLevel() - AudioOutput::kMinLevel));
 }
 
 // --- Window ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "texts/menu_texts.h"
 #include "texts/sound_texts.h"
 #include "texts/status_texts.h"
+#include "texts/value_formats.h"
 #include "widgets/drawing_style.h"
 #include "widgets/drawing_style_names.h"
 
@@ -31,7 +32,7 @@ void PeakMeter::SetInput(const PeakMeterInput* in) {
 
 void PeakMeter::SetNumber(int32_t n) {
     number = n;
-    title = texts::MenuSensors().Ac + L" " + std::to_wstring(n + 1);
+    title = texts::MenuSensors().Ac + L" " + format_int(n + 1);
 }
 
 double PeakMeter::Target() const {

@@ -14,6 +14,7 @@
 #include "system/gui/rect_helpers.h"
 #include "system/gui/text_measure.h"
 #include "texts/common_texts.h"
+#include "texts/value_formats.h"
 #include "texts/view_setting_texts.h"
 
 namespace {
@@ -167,7 +168,7 @@ void SignalWindow::DrawValuePanel(gfx::DrawContext& dc, const std::wstring& valu
                 dc.SelectFont(plot_style().SizedFonts[size_t(std::max(fontIndex - 3, 0))].font);
                 const gfx::Colour old =
                     dc.SetTextColor(plot_style().GraphColors[kColourSemaphoreNotice]);
-                dc.DrawText(fmt::format(L"{}", status.count), disc,
+                dc.DrawText(format_int(status.count), disc,
                             gfx::DT_SINGLELINE | gfx::DT_VCENTER | gfx::DT_CENTER);
                 dc.SetTextColor(old);
             }

@@ -29,6 +29,7 @@
 #include "texts/common_texts.h"
 #include "texts/interface_error_texts.h"
 #include "texts/menu_texts.h"
+#include "texts/message_status_texts.h"
 #include "texts/message_texts.h"
 #include "texts/module_texts.h"
 #include "texts/number_texts.h"
@@ -62,16 +63,6 @@ gfx::ColorRef graph_colour(int index) {
 
 std::wstring widen(const std::string& text) {
     return std::wstring(text.begin(), text.end());
-}
-
-std::wstring join_lines(const std::vector<std::wstring>& lines) {
-    std::wstring out;
-    for (const std::wstring& line : lines) {
-        if (!out.empty())
-            out += L'\n';
-        out += line;
-    }
-    return out;
 }
 
 void blank_hints() {
@@ -605,13 +596,13 @@ bool ScreenModulZEP::CheckSensors() {
     const texts::MessagesSection& m = texts::Messages();
     if (!errors.empty()) {
         widgets::CMsgDlg box(m.Error, widgets::kMsgStopMeas, 0, L"");
-        box.SetTexts(std::vector<std::wstring>{m.Error, join_lines(errors)});
+        box.SetTexts(std::vector<std::wstring>{m.Error, join_lines(&errors)});
         box.DoModal();
         return false;
     }
     if (!warnings.empty()) {
         widgets::CMsgDlg box(m.Warning, widgets::kMsgRunMeas | widgets::kMsgStopMeas, 0, L"");
-        box.SetTexts(std::vector<std::wstring>{m.Warning, join_lines(warnings)});
+        box.SetTexts(std::vector<std::wstring>{m.Warning, join_lines(&warnings)});
         return box.DoModal() == widgets::kMsgRunMeas;
     }
     return true;
