@@ -422,6 +422,19 @@ TEST_F(EngineRoad, SpeedCheckMeasuresTheSignalOfItsChannel) {
     check = saved;
 }
 
+TEST_F(EngineRoad, AModuleDeviceAnswersWhetherItMeasuresTheMathematicalSource) {
+    SetUpRun();
+    ASSERT_FALSE(engine.GetDevices().empty());
+    HwModul& device = *engine.GetDevices()[0];
+    InstrumentModule* module = device.GetModule();
+    ASSERT_NE(module, nullptr);
+    EXPECT_FALSE(device.IsMathModule());  // the demo source
+    const int32_t saved = module->sourceType;
+    module->sourceType = 6;
+    EXPECT_TRUE(device.IsMathModule());
+    module->sourceType = saved;
+}
+
 TEST_F(EngineRoad, TriggerInputOutsideTheModuleIsRefused) {
     MeasEngine::Messages errors, warnings;
     ASSERT_TRUE(engine.Init(errors, L"Road", nullptr));
