@@ -566,6 +566,10 @@ bool HwModul::ApplySourceSettings(Messages& errors) {
     return true;
 }
 
+bool HwModul::IsMathModule() const {
+    return module != nullptr && module->sourceType == 6;
+}
+
 // --- Start, stop and re-arm -------------------------------------------------------------------
 
 bool HwModul::StartLoop() {

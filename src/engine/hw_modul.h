@@ -86,6 +86,9 @@ class HwModul : public KT7Device, public ProcessorDevice {
     HwModul();
     ~HwModul() override;
 
+    // Whether the module is of the mathematical source type (6).
+    bool IsMathModule() const override;
+
     // ClearProcessors, then the signal source for the module's source type. False with
     // resultCode 9 and "Signal source error" when no source can be made.
     bool Open(InstrumentModule* module, int32_t& resultCode, Messages& errors);

@@ -565,8 +565,13 @@ void MeasEngine::SwitchPosition() {
         if (d->GetPosition() != position)
             continue;
         d->SetControlMode(control);
-        if (d->StartLoop())
+        if (d->StartLoop()) {
+            // The device's measurement starts here: a manually triggered one takes its first
+            // reading from its first block. An arm that comes after that block (the thread
+            // ran ahead) marks the next one, so the reading starts a block later, no more.
+            d->ArmFirstBlockMark();
             deviceThreads.push_back(d.get());
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "core/safe_change.h"
 #include "dsp/pulse_rate.h"
 #include "acquisition/board/board_frame_decoder.h"
+#include "acquisition/device/device_frame_pipeline.h"
 #include "params/block_header.h"
 #include "storage/le_bytes.h"
 #include "system/app_paths.h"
@@ -31,7 +32,7 @@ constexpr int32_t kGlitchFactor = 8;
 constexpr int32_t kGlitchLimit = 10;
 
 bool valid_header_at(const uint8_t* p) {
-    return r6600::block_header_kind(r6600::BlockHeader(p, kHeaderBytes)) == 0;
+    return DeviceFramePipeline::IsValidHeader(r6600::BlockHeader(p, kHeaderBytes));
 }
 
 // A sensitivity that can divide: the decoder's rule, 1.0 for 0 or one that is not finite.

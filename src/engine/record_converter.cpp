@@ -11,6 +11,7 @@
 #include "core/unit.h"
 #include "dsp/pulse_rate.h"
 #include "acquisition/board/board_frame_decoder.h"
+#include "acquisition/device/device_frame_pipeline.h"
 #include "acquisition/records/wav_header.h"
 #include "acquisition/records/wav_sample_scaler.h"
 #include "params/block_header.h"
@@ -33,7 +34,7 @@ constexpr int32_t kGlitchFactor = 8;
 constexpr int32_t kGlitchLimit = 10;
 
 bool valid_header_at(const uint8_t* p) {
-    return r6600::block_header_kind(r6600::BlockHeader(p, kHeaderBytes)) == 0;
+    return DeviceFramePipeline::IsValidHeader(r6600::BlockHeader(p, kHeaderBytes));
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ void ScreenModulStethoscope::OnLanguageChanged() {
     if (!valuesWindow)
         return;
     valuesWindow->Redraw();
-    ShowLayer(valuesWindow.get(), gfx::Rect());
+    OnLayoutChanged();
 }
 
 void ScreenModulStethoscope::OnLayoutChanged() {

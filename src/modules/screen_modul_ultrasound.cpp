@@ -133,7 +133,7 @@ void ScreenModulUltrasound::OnSettingsChanged() {
 void ScreenModulUltrasound::OnLanguageChanged() {
     if (levelBar)
         levelBar->Redraw();
-    LayOut();
+    OnLayoutChanged();
 }
 
 // --- Listening -------------------------------------------------------------------------------

@@ -50,7 +50,6 @@ class WidebandValueStore {
     // The zone and its boundary of the value into the header; the boundary is 0 and the zone
     // unchanged without zones.
     void Rate(double value, r6600::DataRecordHeader& header) const;
-    const IsoZoneThresholds& Zones() const { return zones_; }
 
   private:
     int32_t kind_ = 0;

@@ -94,7 +94,6 @@ class CUlmexDefectProvider : public UlmexItem, public C51ServerMeasContainer {
                         uint64_t localTime);
 
     r6600::UlmexValueBlock& Block() { return block_; }
-    const std::vector<std::unique_ptr<UlmexDefect>>& Defects() const { return defects_; }
 
   private:
     r6600::UlmexValueBlock block_;

@@ -367,7 +367,8 @@ bool DeleteFileOnDisc(const std::wstring& subdirectory, const std::wstring& name
     const std::wstring dir = disc_folder(subdirectory);
     if (dir.empty())
         return false;
-    const Ret r = r6600::is_valid_name(name)
+    // A file keeps its extension; a separator or a leading dot would leave the directory.
+    const Ret r = r6600::is_valid_file_name(name)
                       ? r6600::remove_file_safe(r6600::path_join(dir, name), nullptr)
                       : r6600::InvalidName;
     if (r != r6600::NoError) {

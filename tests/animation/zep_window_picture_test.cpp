@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <set>
 
 #include <json/value.h>
 
@@ -146,6 +147,39 @@ TEST(ZepWindowPicture, CubeWithDirectionsMatchesGolden) {
         frame, std::filesystem::path(R6600_SOURCE_DIR) / "tests/animation/golden/zep_cube.png",
         options);
     EXPECT_TRUE(result.ok) << result.message;
+}
+
+TEST(ZepWindowPicture, DotSizesAndVertexLabelsFollowTheirSetters) {
+    Scene s;
+    const auto& c = s.colours;
+    const zep::Vec3 v1 = s.Screen("v1"), v7 = s.Screen("v7");
+    const gfx::Image before = s.Frame();
+    const int dot = count_near(before, v7.x, v7.y, 8, c.vertices);
+    const int highlight = count_near(before, v1.x, v1.y, 8, c.selectedVertices);
+    s.view.SetVertexRadius(5);
+    s.view.SetHighlightRadius(7);
+    s.h.RunUntilIdle();
+    const gfx::Image bigger = s.Frame();
+    EXPECT_GT(count_near(bigger, v7.x, v7.y, 8, c.vertices), dot + 20);
+    EXPECT_GT(count_near(bigger, v1.x, v1.y, 8, c.selectedVertices), highlight + 20);
+
+    // The labels stand above and right of their dots, in the dots' colour.
+    const int plain = count_near(bigger, v7.x + 20, v7.y - 15, 10, c.vertices);
+    s.view.SetShowVertexLabels(true);
+    s.h.RunUntilIdle();
+    const auto inked = [&c](Colour p) {
+        return std::abs(p.r - c.vertices.r) + std::abs(p.g - c.vertices.g) +
+                   std::abs(p.b - c.vertices.b) < 90;
+    };
+    int ink = 0;
+    const gfx::Image labelled = s.Frame();
+    for (int y = int(v7.y) - 25; y < int(v7.y) - 5; ++y)
+        for (int x = int(v7.x) + 8; x < int(v7.x) + 30; ++x)
+            ink += inked(ui::probe(labelled, x, y));
+    EXPECT_GT(ink, plain + 3);
+
+    s.view.SetMeasuredDirs({2, 3});
+    EXPECT_EQ(s.view.MeasuredDirs(), (std::set<int32_t>{2, 3}));
 }
 
 TEST(ZepWindowPicture, CursorRingBlinksOnlyAtRest) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "balancer_buffers.h"
 #include "core/definitions.h"
@@ -203,6 +205,42 @@ TEST_F(BalancerDataTest, IdenticalSetupWritesNothingAndAChangedOneConverts) {
     BalancerData closed;
     const std::vector<r6600::BalancingPlane> planes(1);
     EXPECT_FALSE(closed.ApplySetup(changed, &planes));
+}
+
+TEST_F(BalancerDataTest, TheTrialWeightOptionIsNeitherSavedNorMarkedHere) {
+    Open(TwoPlanes());
+    const std::string before = FileBytes();
+    data_.SetRemoveTrialWeight(false);
+    EXPECT_EQ(data_.Project().GetSetup().keepTrialBits, 0x03);  // both planes keep theirs
+    data_.SetRemoveTrialWeight(true);
+    EXPECT_EQ(data_.Project().GetSetup().keepTrialBits, 0);
+    EXPECT_FALSE(data_.IsModified());
+    EXPECT_EQ(FileBytes(), before);
+}
+
+TEST_F(BalancerDataTest, SlidingBlocksAreCompleteWithEveryAngleOfEveryPlane) {
+    BalancingSetup setup;
+    setup.correctionWeightMode = 2;
+    setup.slidingBlocks = 3;
+    Open(setup);
+    EXPECT_FALSE(data_.AreSlidingBlocksComplete());  // no angles yet
+    struct Case {
+        std::vector<double> angles;
+        bool complete;
+    };
+    for (const Case& c : {Case{{0, 120, 240}, true}, Case{{0, 120}, false},
+                          Case{{0, DBL_MAX, 240}, false}}) {
+        data_.Project().SetBlockAngles(data_.CurrentRun(), 0, c.angles);
+        EXPECT_EQ(data_.AreSlidingBlocksComplete(), c.complete) << c.angles.size();
+    }
+    // Without sliding blocks there is nothing to complete.
+    BalancerData plain;
+    BalancingSetup fixed;
+    ASSERT_EQ(r6600::ProjectBalancer::CreateProject(dir_.Wide(""), L"Fixed", fixed),
+              r6600::NoError);
+    bool old = false;
+    ASSERT_TRUE(plain.OpenProject(Dir(), L"Fixed", old, nullptr));
+    EXPECT_TRUE(plain.AreSlidingBlocksComplete());
 }
 
 TEST_F(BalancerDataTest, RunNavigation) {

@@ -422,6 +422,19 @@ TEST_F(EngineRoad, SpeedCheckMeasuresTheSignalOfItsChannel) {
     check = saved;
 }
 
+TEST_F(EngineRoad, AModuleDeviceAnswersWhetherItMeasuresTheMathematicalSource) {
+    SetUpRun();
+    ASSERT_FALSE(engine.GetDevices().empty());
+    HwModul& device = *engine.GetDevices()[0];
+    InstrumentModule* module = device.GetModule();
+    ASSERT_NE(module, nullptr);
+    EXPECT_FALSE(device.IsMathModule());  // the demo source
+    const int32_t saved = module->sourceType;
+    module->sourceType = 6;
+    EXPECT_TRUE(device.IsMathModule());
+    module->sourceType = saved;
+}
+
 TEST_F(EngineRoad, TriggerInputOutsideTheModuleIsRefused) {
     MeasEngine::Messages errors, warnings;
     ASSERT_TRUE(engine.Init(errors, L"Road", nullptr));
@@ -435,7 +448,9 @@ TEST_F(EngineRoad, TriggerInputOutsideTheModuleIsRefused) {
     EXPECT_NE(std::find(errors.begin(), errors.end(), L"Invalid treshold channel"), errors.end());
 }
 
-TEST_F(EngineRoad, AManualTriggerModuleWaitsForTheKeyAndWarnsOfTheLongWait) {
+// The start is the first trigger: the first block of the measurement is marked, and every
+// later reading waits for the key.
+TEST_F(EngineRoad, AManualTriggerModuleReadsAtTheStartThenWaitsForTheKey) {
     MeasEngine::Messages errors, warnings;
     ASSERT_TRUE(engine.Init(errors, L"Road", nullptr));
     ::instrument().SetModulesStartMode(1);
@@ -446,12 +461,14 @@ TEST_F(EngineRoad, AManualTriggerModuleWaitsForTheKeyAndWarnsOfTheLongWait) {
     ASSERT_TRUE(engine.EndInitialisation(errors, false));
     ASSERT_TRUE(engine.Start(errors));
     const BoardStatus& status = *engine.GetDevices()[0]->GetStatus();
-    // Replayed at full speed, 2.5 s of blocks pass quickly: the wait shows, no reading ran.
+    ASSERT_TRUE(wait_until([&] { return Appended() >= 1; }, 60s));
+    // Replayed at full speed, 2.5 s of blocks pass quickly: the wait shows, no further
+    // reading ran.
     ASSERT_TRUE(wait_until([&] { return status.IsWaitingForTrigger(); }, 60s));
-    EXPECT_EQ(Appended(), 0);
+    EXPECT_EQ(Appended(), 1);
     EXPECT_TRUE(engine.NeedsTriggerKey());
     engine.Retrigger();
-    EXPECT_TRUE(wait_until([&] { return Appended() >= 1; }, 60s));
+    EXPECT_TRUE(wait_until([&] { return Appended() >= 2; }, 60s));
     EXPECT_FALSE(engine.GetDevices()[0]->IsManualTriggerRequested());
     engine.Stop(false, false);
     EXPECT_TRUE(wait_until([&] { return !engine.IsLoopRunning(); }, 30s));

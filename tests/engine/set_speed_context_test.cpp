@@ -62,6 +62,30 @@ TEST_F(SpeedContextTest, EnteredSpeedsWithoutAReference) {
     }
 }
 
+TEST(SpeedContextMachine, TheMachineModeSaysWhetherASpeedIsNeeded) {
+    for (const uint8_t mode : {uint8_t{0}, uint8_t{1}, uint8_t{2}}) {
+        SCOPED_TRACE(int(mode));
+        PlantProject plant;
+        {
+            r6600::ProjectAnalyser p;
+            ASSERT_EQ(p.Open(plant.Directory(), L"Plant", true), r6600::NoError);
+            r6600::ProjectItem machine = *p.GetItem(plant.machine);
+            machine.body.machine.machineFlag = mode;
+            ASSERT_EQ(p.UpdateItem(machine, false), r6600::NoError);
+            ASSERT_EQ(p.Save(), r6600::NoError);
+        }
+        AnalyserProjectHolder holder;
+        int32_t ret = -1;
+        std::vector<std::wstring> errors;
+        ASSERT_TRUE(holder.OpenProject(plant.Directory(), L"Plant", ret, errors));
+        holder.EnterNode(plant.machine);
+        ASSERT_TRUE(holder.SelectSet(plant.place));
+        const SetSpeedContext& context = *holder.GetSpeedContext();
+        EXPECT_EQ(context.IsMachineMode2(), mode == 2);
+        EXPECT_EQ(context.NeedsSpeed(), mode != 0 || context.GetReferenceFlag());
+    }
+}
+
 TEST_F(SpeedContextTest, TheMachineSpeedOutlivesAPlaceButNotTheMachine) {
     Context().SetSpeed(ValueWithUnit(25, r6600::kUnitHz), 1);
     ASSERT_TRUE(holder.SelectSet(plant.place2));

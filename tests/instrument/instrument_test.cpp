@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,7 @@
 #include "core/log_sink.h"
 #include "core/meas_param_limits.h"
 #include "core/param_texts.h"
+#include "core/speed_source_param.h"
 #include "storage/recording_format.h"
 #include "support/fake_record_player.h"
 
@@ -250,6 +252,18 @@ TEST_F(InstrumentTest, ARecordModuleAnswersFromItsPlayer) {
     inst.SetInputRecordRaw(5, &sensor);
     EXPECT_EQ(inst.modules[1].setup.acSensors[1].sensitivity, 43.0f);
     EXPECT_EQ(player->ac[1].sensitivity, 42.0f);
+    r6600::DcSensorSettings dc;
+    dc.sensitivity = 7.0f;
+    inst.SetDcRecordRaw(inst.dcPerModule + 1, &dc);
+    EXPECT_EQ(inst.modules[1].setup.dcSensors[1].sensitivity, 7.0f);
+    inst.SetDcRecordRaw(2 * inst.dcPerModule, &dc);  // beyond the modules: ignored
+    inst.SetDcRecordRaw(1, nullptr);
+    r6600::TachoSensorSettings tacho;
+    tacho.pulsesPerRevolution = 3.0;
+    inst.SetTachoRecordRaw(1, &tacho);
+    EXPECT_EQ(inst.modules[1].setup.tacho.pulsesPerRevolution, 3.0);
+    EXPECT_NE(player->tacho.pulsesPerRevolution, 3.0);  // the record keeps its own
+    inst.SetTachoRecordRaw(2, &tacho);                  // beyond the modules: ignored
 
     // Player queries.
     EXPECT_EQ(inst.FindRecordPlayer(), player);
@@ -568,6 +582,24 @@ TEST_F(InstrumentTest, RunTimeSettingsReachEveryModule) {
     const r6600::ValueWithUnit diameter(0.3, r6600::kUnitMetre);
     inst.SetModulesSetInfo(diameter);
     EXPECT_EQ(inst.modules[1].setInfo.GetValue(), 0.3);
+
+    // The run flag and the analyser's speed block go into every module, each its own copy.
+    inst.SetModulesRunFlag(1);
+    EXPECT_EQ(inst.GetRunBoard(0)->trigger, 1);
+    EXPECT_EQ(inst.GetRunBoard(1)->trigger, 1);
+    inst.SetModulesRunFlag(0);
+    EXPECT_EQ(inst.GetRunBoard(1)->trigger, 0);
+    const std::unique_ptr<r6600::SpeedSourceParam> block =
+        r6600::SpeedSourceParam::Create(r6600::SpeedSourceTacho);
+    inst.SetModulesSpeedBlock(block.get());
+    for (const InstrumentModule& m : inst.modules) {
+        ASSERT_NE(m.setup.speedSource, nullptr);
+        EXPECT_NE(m.setup.speedSource.get(), block.get());
+        EXPECT_TRUE(m.setup.speedSource->Equals(*block));
+    }
+    EXPECT_NE(inst.modules[0].setup.speedSource.get(), inst.modules[1].setup.speedSource.get());
+    inst.SetModulesSpeedBlock(nullptr);
+    EXPECT_EQ(inst.modules[0].setup.speedSource, nullptr);
 }
 
 TEST_F(InstrumentTest, TheVibrationChannelPrefersVelocityOverDisplacement) {

@@ -177,6 +177,18 @@ TEST_F(McaModuleTest, ThreePhasesNeedThreeInputsPerModuleAndCancelStillMakesAnEm
     }
 }
 
+TEST_F(McaModuleTest, ALayoutChangePlacesThePanelOverTheContentAgain) {
+    TestMca& m = Open();
+    ASSERT_NE(m.Panel(), nullptr);
+    const gfx::Rect placed = m.Panel()->GetWindowRect();
+    m.Panel()->MoveWindow(gfx::Rect(0, 0, 40, 30));
+    ASSERT_NE(m.Panel()->GetWindowRect(), placed);
+    m.OnLayoutChanged();
+    harness_.RunUntilIdle();
+    EXPECT_EQ(m.Panel()->GetWindowRect(), placed);
+    Close();
+}
+
 TEST_F(McaModuleTest, TheViewsSwitchTheSpectrumTheInfoLineAndThePhaseDisplay) {
     UseSoftKeys();
     TestMca& m = Open(WithRotorBars);

@@ -248,6 +248,24 @@ TEST(BalancingCompute, PromotedWarningsDropTheResult) {
     EXPECT_EQ(b.RunCount(), 2);
 }
 
+TEST(BalancingCompute, APromotedWarningOfOnePlaneDropsItsResult) {
+    ProjectBalancer b;
+    build(b, setup_for(1), {C(10, 0)}, {C(10, 0), C(10, 1.5)});
+    ASSERT_EQ(b.RunCount(), 3);
+    ASSERT_EQ(b.Entry(1, 0)->warningFlags, ProjectBalancer::kLowTrialEffect);
+    EXPECT_FALSE(b.PromoteWarning(1, 0));
+    EXPECT_EQ(b.Entry(1, 0)->errorFlags, ProjectBalancer::kLowTrialEffect);
+    EXPECT_EQ(b.Entry(1, 0)->warningFlags, 0);
+    EXPECT_TRUE(is_invalid(b.Entry(1, 0)->mass));
+    EXPECT_EQ(b.RunCount(), 2);
+    // A plane the run does not have changes nothing and answers for the run.
+    EXPECT_FALSE(b.PromoteWarning(1, 5));
+    EXPECT_EQ(b.RunCount(), 2);
+    // Planes are numbered from 1 for the operator.
+    EXPECT_EQ(ProjectBalancer::PlaneNumber(0), 1);
+    EXPECT_EQ(ProjectBalancer::PlaneNumber(3), 4);
+}
+
 TEST(BalancingCompute, MissingTrialWeightIsAnError) {
     ProjectBalancer b;
     build(b, setup_for(1), {}, {C(10, 0), C(10, 10)});

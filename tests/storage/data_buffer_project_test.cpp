@@ -28,6 +28,12 @@ TEST(DataBufferProject, ChangesReachTheProjectItem) {
     buffer->SetItemName("renamed", 0);
     EXPECT_EQ(s.p.GetItem(s.measurement)->GetName(), "renamed");
 
+    // Marking the item changed sets its cell's state and hands the item to the project.
+    ASSERT_EQ(s.p.GetItem(s.measurement)->body.cell.stateFlags, 0);
+    buffer->MarkItemChanged();
+    EXPECT_EQ(buffer->GetDataCell().stateFlags, 1);
+    EXPECT_EQ(s.p.GetItem(s.measurement)->body.cell.stateFlags, 1);
+
     // A reading written and committed becomes the item's summary in the project.
     const std::filesystem::path data = s.dir / "proj" / "data";
     std::filesystem::create_directories(data);

@@ -104,6 +104,13 @@ TEST(RecordingFormat, BoardHeaderEndIsTestedFirst) {
     EXPECT_FALSE(equal_int_arrays(a, nullptr, 0));
     EXPECT_TRUE(equal_int_arrays(a, b, 1));
     EXPECT_FALSE(equal_int_arrays(a, b, 2));
+    const float x[] = {1.0f, 2.5f};
+    const float y[] = {1.0f, 2.75f};
+    EXPECT_TRUE(equal_float_arrays(nullptr, nullptr, 0));
+    EXPECT_FALSE(equal_float_arrays(nullptr, nullptr, 2));
+    EXPECT_FALSE(equal_float_arrays(nullptr, x, 0));
+    EXPECT_TRUE(equal_float_arrays(x, y, 1));
+    EXPECT_FALSE(equal_float_arrays(x, y, 2));
 }
 
 class RecorderFolder : public ::testing::Test {
@@ -203,6 +210,9 @@ TEST_F(RecorderFolder, RecordingFilesAndCounts) {
     EXPECT_EQ(recorder.GetFrameCount(), 2);
     EXPECT_EQ(recorder.GetPreviewCount(), 1);
     EXPECT_EQ(recorder.GetDurationTicks(), 2500000);
+    EXPECT_EQ(recorder.GetFramesTicks(3), 3750000);
+    EXPECT_EQ(recorder.GetDataSize(), 2 * 25616 + 12808);
+    EXPECT_EQ(recorder.GetPreviewSize(), 8);
     RecorderTail tail;
     tail.flag = 1;
     tail.acStatus1 = {2, 0, 0, 0};
@@ -219,6 +229,8 @@ TEST_F(RecorderFolder, RecordingFilesAndCounts) {
     EXPECT_EQ(again.GetCurrentFrame(), 1);
     EXPECT_EQ(again.GetCurrentTime(), 1234u + 1250000u);
     EXPECT_TRUE(again.HasData());
+    ProjectRecorder closed;
+    EXPECT_EQ(closed.GetPreviewSize(), 0);  // nothing open
 
     // A block length from a damaged file is not divided by or allocated.
     RecordingFormat damaged = again.GetHeader().format;

@@ -31,6 +31,17 @@ TEST(SampleWindow, SetScaleKeepsTheVisibleRange) {
     EXPECT_EQ(all.last, 499);
 }
 
+TEST(SampleWindow, TheExistingRangeFollowsTheCount) {
+    SampleWindow w;
+    w.Reset(500, 1.0, 0.0);
+    EXPECT_EQ(w.GetLowest(), 0);
+    EXPECT_EQ(w.GetHighest(), 499);
+    w.SetScale(200, 1.0, 0.0);
+    EXPECT_EQ(w.GetHighest(), 199);
+    w.Reset(0, 1.0, 0.0);  // no values: nothing exists
+    EXPECT_LT(w.GetHighest(), w.GetLowest());
+}
+
 TEST(SampleWindow, ClampKeepsTheLengthInsideTheValues) {
     struct Case {
         int32_t first, last, highest, wantFirst, wantLast;

@@ -262,6 +262,46 @@ TEST_F(DiscTasks, ForeignDiscProjectsAreNotExported) {
     EXPECT_FALSE(fs::exists(disc_ / "KT7octave"));
 }
 
+TEST_F(DiscTasks, SubdirectoriesFilesAndProjectsOnTheDisc) {
+    EXPECT_TRUE(EnsureDiscSubdirectory(L"reports"));
+    EXPECT_TRUE(fs::is_directory(disc_ / "reports"));
+    test::write_bytes(disc_ / "reports" / "r1.rtf", "r");
+    EXPECT_TRUE(DiscFileExists(L"reports/r1.rtf"));
+    EXPECT_FALSE(DiscFileExists(L"reports/r2.rtf"));
+
+    // A project may go to the disc when it is not there or carries the instrument's marker.
+    Project("KT7analyser", "marked", 0, false);
+    test::write_bytes(disc_ / "KT7analyser" / "marked" / "script.kt7", "");
+    Project("KT7analyser", "foreign", 0, false);
+    EXPECT_TRUE(IsOwnOrFreeDiscProject(L"KT7analyser", L"missing"));
+    EXPECT_TRUE(IsOwnOrFreeDiscProject(L"KT7analyser", L"marked"));
+    EXPECT_FALSE(IsOwnOrFreeDiscProject(L"KT7analyser", L"foreign"));
+    EXPECT_FALSE(IsOwnOrFreeDiscProject(L"KT7analyser", L"../KT7analyser/missing"));
+
+    // Removal stays inside the subdirectory: a name that leaves it is refused with a box.
+    fs::create_directories(disc_ / "reports" / "old" / "inner");
+    EXPECT_TRUE(DeleteDirectoryOnDisc(L"reports", L"old"));
+    EXPECT_FALSE(fs::exists(disc_ / "reports" / "old"));
+    EXPECT_TRUE(DeleteFileOnDisc(L"reports", L"r1.rtf"));
+    EXPECT_FALSE(fs::exists(disc_ / "reports" / "r1.rtf"));
+    EXPECT_TRUE(g_boxes.empty());
+    fs::create_directories(disc_ / "keep");
+    test::write_bytes(disc_ / "keep" / "k", "k");
+    EXPECT_FALSE(DeleteDirectoryOnDisc(L"reports", L"../keep"));
+    EXPECT_FALSE(DeleteFileOnDisc(L"reports", L"../keep/k"));
+    EXPECT_FALSE(DeleteFileOnDisc(L"reports", L".."));
+    EXPECT_TRUE(fs::exists(disc_ / "keep" / "k"));
+    EXPECT_EQ(g_boxes.size(), 3u);
+
+    // Without a disc nothing is made, found or removed.
+    set_instrument_disc_wait([] { return std::wstring(); });
+    EXPECT_FALSE(EnsureDiscSubdirectory(L"later"));
+    EXPECT_FALSE(IsOwnOrFreeDiscProject(L"KT7analyser", L"missing"));
+    EXPECT_FALSE(DeleteFileOnDisc(L"keep", L"k"));
+    EXPECT_TRUE(fs::exists(disc_ / "keep" / "k"));
+    EXPECT_FALSE(fs::exists(disc_ / "later"));
+}
+
 TEST_F(DiscTasks, OldFilesAndMirrors) {
     const fs::path a = dir_ / "a", b = dir_ / "b";
     fs::create_directories(a / "kept");

@@ -38,7 +38,6 @@ class BiquadCascade {
     bool Init(const double* taps, size_t sections);
     void Free();
     bool IsReady() const { return sections_ > 0; }
-    size_t Sections() const { return sections_; }
 
     // The next n samples of the stream; out may be in. Without sections out is left alone.
     void Filter(const double* in, double* out, size_t n);

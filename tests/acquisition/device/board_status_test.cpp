@@ -151,6 +151,22 @@ TEST_F(BoardStatusTest, BoardFlagsMarkOnlyChanges) {
     EXPECT_EQ(ProgramMessages(), (Lines{"Board_0: error nonRT", "Board_0: RT"}));
 }
 
+TEST_F(BoardStatusTest, DisplayFlagsMarkOnlyChanges) {
+    using Setter = void (BoardStatus::*)(bool);
+    for (Setter set : {&BoardStatus::SetTriggerInfoShown, &BoardStatus::SetCycleFlag,
+                       &BoardStatus::SetPendingFlag}) {
+        status.TakeChanged();
+        (status.*set)(false);  // as it was
+        EXPECT_FALSE(status.TakeChanged());
+        (status.*set)(true);
+        EXPECT_TRUE(status.TakeChanged());
+        (status.*set)(true);
+        EXPECT_FALSE(status.TakeChanged());
+        (status.*set)(false);
+        EXPECT_TRUE(status.TakeChanged());
+    }
+}
+
 TEST_F(BoardStatusTest, EngineIndicationsMarkChangesAndCarryTheTimeToTheRetrigger) {
     status.TakeChanged();
     status.SetWaiting(true, 30000000);

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
 #include "acquisition/device/dc_log_setup.h"
 #include "device_test_fixture.h"
+#include "params/block_header.h"
 #include "support/test_device.h"
 #include "system/utils_error.h"
 
@@ -168,6 +170,29 @@ TEST_F(DeviceFramePipelineTest, TheMarkTrackFollowsTheOptions) {
             EXPECT_GT(std::count(marks.begin(), marks.end(), 1), 0);
         }
     }
+}
+
+TEST(DeviceFramePipelineHeader, AStandaloneHeaderNeedsTheLettersAndItsChecksum) {
+    std::array<uint8_t, r6600::kBlockHeaderBytes> good{};
+    r6600::init_block_header(good);
+    good[3] = 0x2A;  // the frame counter
+    good[15] = r6600::xor_checksum(good.data(), 15);
+    struct Case {
+        const char* name;
+        std::size_t at;
+        uint8_t flip;
+        bool valid;
+    };
+    for (const Case& c : {Case{"good", 0, 0, true}, Case{"letter", 1, 0x01, false},
+                          Case{"counter without checksum", 3, 0x10, false},
+                          Case{"checksum", 15, 0x80, false}}) {
+        SCOPED_TRACE(c.name);
+        std::array<uint8_t, r6600::kBlockHeaderBytes> h = good;
+        h[c.at] = static_cast<uint8_t>(h[c.at] ^ c.flip);
+        EXPECT_EQ(DeviceFramePipeline::IsValidHeader(r6600::BlockHeader(h)), c.valid);
+    }
+    const std::array<uint8_t, r6600::kBlockHeaderBytes> zeros{};
+    EXPECT_FALSE(DeviceFramePipeline::IsValidHeader(r6600::BlockHeader(zeros)));
 }
 
 TEST_F(DeviceFramePipelineTest, SetupRefusesFormatsThatWouldSizeItsBuffersWrongly) {

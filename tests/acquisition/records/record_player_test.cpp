@@ -204,6 +204,12 @@ TEST_F(RecordPlayerTest, SensorRecordsChangeOnlyTheCopy) {
     EXPECT_EQ(player.GetRecordedFormat().acSensors[1].sensitivity, 100.0f);
     EXPECT_EQ(player.GetInputRecord(1)->sensitivity, 10.0f);
     EXPECT_EQ(player.GetInputRecord(4), nullptr);
+    r6600::DcSensorSettings dc;
+    dc.sensitivity = 4.0f;
+    player.SetDcInputSensor(2, &dc);
+    EXPECT_EQ(player.GetDcInputSensor(2).sensitivity, 4.0f);
+    EXPECT_NE(player.GetDcInputSensor(0).sensitivity, 4.0f);
+    EXPECT_EQ(&player.GetDcInputSensor(4), &player.GetDcInputSensor(0));
     r6600::TachoSensorSettings tacho;
     tacho.pulsesPerRevolution = 4.0;
     player.SetTachoSensor(1, &tacho);
