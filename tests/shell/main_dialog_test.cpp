@@ -190,6 +190,20 @@ TEST_F(MainDialogTest, LaterStartTakesTheVirtualTitleAndWarnsOfAFullDisc) {
     EXPECT_EQ(boxes_.titles[0].substr(0, 20), L"90% of disc is full.");
 }
 
+// By its end the start has written the options of "globals" and the graph defaults back, so
+// that the settings file holds every one of them even where an older program wrote it.
+TEST_F(MainDialogTest, StartWritesTheOptionsAndGraphDefaultsIntoTheSettings) {
+    test::write_bytes(dir_ / "work/data/first", "");
+    const auto config = settings_store().GetConfig();
+    config->RemoveKey(L"globals", L"modul offset");
+    config->RemoveKey(L"globals", L"band lines");
+    config->RemoveSection(L"SPEC SETTINGS");
+    Start();
+    EXPECT_TRUE(config->HasKey(L"globals", L"modul offset"));
+    EXPECT_TRUE(config->HasKey(L"globals", L"band lines"));
+    EXPECT_FALSE(config->GetKeyNames(L"SPEC SETTINGS").empty());
+}
+
 // A record named on the command line ("record:") is the run's only signal source: the start
 // opens it from the recorder directory instead of the configured record.
 class NotedRecordOpens : public SourceFactory {
