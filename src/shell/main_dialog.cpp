@@ -24,6 +24,7 @@
 #include "shell/screen_launcher.h"
 #include "shell/disc_imports.h"
 #include "shell/disc_preparation.h"
+#include "start/program_start.h"
 #include "system/app_paths.h"
 #include "system/calibration_dates.h"
 #include "system/current_module.h"
@@ -229,7 +230,10 @@ bool CKT7Dlg::OnInitDialog() {
     // The modules exist before the settings and the signal sources are given to them.
     discover_boards(instrument(), instrument_globals().numHwBoards);
     settings_store().LoadAll(false);
-    instrument().ConfigureSignalSources(settings_store().LoadSignalSources());
+    // A record named on the command line replaces the configured sources for this run.
+    SignalSourceSettings sources = settings_store().LoadSignalSources();
+    sources.commandLineRecord = command_line_record();
+    instrument().ConfigureSignalSources(sources);
 
     // Every board answers its channel configuration with its calibration factors: a
     // channel without one is not fitted. A calibration start leaves the boards alone.

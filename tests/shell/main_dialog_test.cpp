@@ -14,6 +14,8 @@
 
 #include "instrument/instrument.h"
 #include "instrument/instrument_globals.h"
+#include "instrument/source_factory.h"
+#include "core/paths.h"
 #include "core/log_sink.h"
 #include "platform/clock.h"
 #include "platform/disk_space.h"
@@ -28,6 +30,7 @@
 #include "shell/main_dialog.h"
 #include "shell/module_table.h"
 #include "shell/screen_launcher.h"
+#include "start/program_start.h"
 #include "start/display_settings_fill.h"
 #include "support/test_support.h"
 #include "system/app_paths.h"
@@ -185,6 +188,49 @@ TEST_F(MainDialogTest, LaterStartTakesTheVirtualTitleAndWarnsOfAFullDisc) {
     EXPECT_LT(LogIndex(L"uptime = 40000 miliseconds - no sleep"), test::caught_log_lines().size());
     ASSERT_EQ(boxes_.titles.size(), 1u);
     EXPECT_EQ(boxes_.titles[0].substr(0, 20), L"90% of disc is full.");
+}
+
+// By its end the start has written the options of "globals" and the graph defaults back, so
+// that the settings file holds every one of them even where an older program wrote it.
+TEST_F(MainDialogTest, StartWritesTheOptionsAndGraphDefaultsIntoTheSettings) {
+    test::write_bytes(dir_ / "work/data/first", "");
+    const auto config = settings_store().GetConfig();
+    config->RemoveKey(L"globals", L"modul offset");
+    config->RemoveKey(L"globals", L"band lines");
+    config->RemoveSection(L"SPEC SETTINGS");
+    Start();
+    EXPECT_TRUE(config->HasKey(L"globals", L"modul offset"));
+    EXPECT_TRUE(config->HasKey(L"globals", L"band lines"));
+    EXPECT_FALSE(config->GetKeyNames(L"SPEC SETTINGS").empty());
+}
+
+// A record named on the command line ("record:") is the run's only signal source: the start
+// opens it from the recorder directory instead of the configured record.
+class NotedRecordOpens : public SourceFactory {
+  public:
+    std::unique_ptr<RecordPlayer> OpenRecord(const std::wstring& directory,
+                                             const std::wstring& fileName, int32_t) override {
+        opened.push_back(r6600::path_join(directory, fileName));
+        return nullptr;
+    }
+    std::unique_ptr<WavFileReader> OpenWav(const std::wstring&, const std::wstring&) override {
+        return nullptr;
+    }
+    std::vector<std::wstring> opened;
+};
+
+TEST_F(MainDialogTest, CommandLineRecordReplacesTheConfiguredSources) {
+    test::write_bytes(dir_ / "work/data/first", "");
+    settings_store().GetConfig()->SetValue(L"SIGNAL SOURCE 0", L"type", L"1");
+    settings_store().GetConfig()->SetValue(L"SIGNAL SOURCE 0", L"name", L"configured");
+    NotedRecordOpens factory;
+    set_source_factory(&factory);
+    command_line_record() = L"from command line";
+    Start();
+    command_line_record().clear();
+    set_source_factory(nullptr);
+    EXPECT_EQ(factory.opened, std::vector<std::wstring>{r6600::path_join(
+                                  app_paths().recorder_dir, L"from command line")});
 }
 
 // The partner edition's start picture: only full screen, in the soft-key layout and on
