@@ -161,6 +161,17 @@ TEST_F(SpectrumGraph, TwoSidedMirrorJoinsBothValuesAndVanishesOutsideTheLines) {
     EXPECT_EQ(g->ReadoutText().find(L'/'), std::wstring::npos) << g->ReadoutText();
 }
 
+// The spectrum answers the second band-window query with its band window: the time view's
+// window of the buffer.
+TEST_F(SpectrumGraph, AlternativeBandWindowIsTheTimeViewsWindow) {
+    SpecBuffer b(400);
+    Fill(b);
+    auto g = Show<CGraphSpectrum>(b);
+    EXPECT_EQ(g->GetBandWindowAlt(), &b.view2);
+    EXPECT_EQ(g->GetBandWindowAlt(), g->GetBandWindow());
+    EXPECT_FALSE(g->HasOwnSettingsKey());
+}
+
 TEST_F(SpectrumGraph, CursorSetsStopAtTheViewAndTakeTheRevolutionStep) {
     SpecBuffer b(800);
     Fill(b);
