@@ -111,8 +111,6 @@ class CGraphDialog : public RecSettingsDlgHelper {
     void SetTypeFixed(bool fixed) { typeFixed_ = fixed; }
     void SetChannelsHidden(bool hidden) { channelsHidden_ = hidden; }
 
-    const r6600::DataCell& Accepted() const { return accepted_; }
-
   protected:
     void BuildRows() override;
     void FillOptions(int rowId) override;

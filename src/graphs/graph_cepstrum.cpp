@@ -161,7 +161,7 @@ void CGraphCepstrum::PullNewData() {
     if (buffer == nullptr)
         return;
     if (!buffer->IsDataValid()) {
-        buffer->GetView().count = 0;
+        ForceSampleWindowRebuild();
         progressText.clear();
         speedText.clear();
         statusMessage.clear();

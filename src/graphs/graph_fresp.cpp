@@ -894,10 +894,7 @@ void CGraphFresp::DrawNyquist(gfx::DrawContext& dc) {
     }
     // The Nyquist plot has no frequency axis: no X unit text.
     FinishArea(dc, polar2, std::wstring(), UnitLabel(Curve::Imag));
-    readoutText = fmt::sprintf(L"%s=%s; %s=%s", L"Re",
-                               format_graph_value(axis_display_value(polar2.xAxis, at(re, w.cursor))),
-                               L"Im",
-                               format_graph_value(axis_display_value(polar2.yAxis, at(im, w.cursor))));
+    FormatXYReadout(polar2, at(re, w.cursor), at(im, w.cursor), L"Re", L"Im");
     DrawSelectedReadout(dc, polar2);
     // The polar plot has no frequency axis of its own: the table's lines read as frequencies
     // through view 0's amplitude area, whose X axis every frequency area shares.

@@ -102,11 +102,8 @@ void CGraphSpectrum::DisableCursorAtMax(bool alsoLinked) {
     if (!cursorAtMax)
         return;
     cursorAtMax = false;
-    if (alsoLinked && instrument_globals().alignGraphs)
-        for (CGraph* g : linkedGraphs) {
-            GraphBufferLock lock(*g);
-            g->DisableCursorAtMax(false);
-        }
+    if (alsoLinked)
+        DisableCursorAtMaxInLinkedGraphs();
 }
 
 bool CGraphSpectrum::CanDecreaseCursorStep() {

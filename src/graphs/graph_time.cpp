@@ -242,7 +242,7 @@ void CGraphTime::PullNewData() {
     if (buffer == nullptr)
         return;
     if (!buffer->IsDataValid()) {
-        buffer->GetView().count = 0;
+        ForceSampleWindowRebuild();
         progressText.clear();
         speedText.clear();
         statusMessage.clear();
@@ -619,7 +619,7 @@ void CGraphOrbit::PullNewData() {
     if (buffer == nullptr)
         return;
     if (!buffer->IsDataValid()) {
-        buffer->GetView().count = 0;
+        ForceSampleWindowRebuild();
         progressText.clear();
         speedText.clear();
         statusMessage.clear();

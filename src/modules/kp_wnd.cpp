@@ -23,8 +23,8 @@ namespace {
 constexpr int32_t kTimeId = 1;
 constexpr int32_t kSpectrumId = 2;
 constexpr int32_t kOrdersId = 3;
-// The width the value part of every field is given.
-constexpr const wchar_t* kValueSample = L"000000000000.";
+// The value part of every field is as wide as this many zeros and a point.
+constexpr int32_t kValueDigits = 12;
 constexpr int kTextLineFont = 2;
 
 struct FieldText {
@@ -41,10 +41,6 @@ constexpr FieldText kFields[KpWnd::kFieldCount] = {
 
 const gfx::FontPtr& program_font(int n) {
     return FontTableNormal().At(n);
-}
-
-gfx::Size measure(int font, const std::wstring& text) {
-    return measure_text_with_font(program_font(font), text);
 }
 
 std::wstring six(double value) {
@@ -158,16 +154,18 @@ KpWnd::Layout KpWnd::ComputeLayout(int w, int h) const {
     // The seven small fields: the largest of fonts 4 .. 0 in which three columns fit.
     int L = 0, U = 0, V = 0, R = 0;
     layout.smallFont = 0;
+    gfx::DrawContext dc;  // measures in the font selected into it
     for (int n = 4; n >= 0; --n) {
+        dc.SelectFont(program_font(n));
         L = U = 0;
         for (int i = 0; i < kFieldCount; ++i) {
             if (i == mainIndex)
                 continue;
             const LabeledValueDisplay& f = fields_[static_cast<size_t>(i)];
-            L = std::max(L, measure(n, f.label.text).cx);
-            U = std::max(U, measure(n, f.unit.text).cx);
+            L = std::max(L, f.MeasureLabel(dc).cx);
+            U = std::max(U, f.MeasureUnit(dc).cx);
         }
-        const gfx::Size value = measure(n, kValueSample);
+        const gfx::Size value = LabeledValueDisplay::MeasureValueSample(dc, kValueDigits);
         V = value.cx;
         R = value.cy;
         if (3 * (L + V + U) <= w - 44 && R <= h / 8) {
@@ -185,10 +183,11 @@ KpWnd::Layout KpWnd::ComputeLayout(int w, int h) const {
     int mainL = 0, mainV = 0, mainU = 0, M = 0;
     layout.mainFont = 0;
     for (int n = 29; n >= 0; --n) {
-        const gfx::Size label = measure(n, mainField.label.text);
+        dc.SelectFont(program_font(n));
+        const gfx::Size label = mainField.MeasureLabel(dc);
         mainL = label.cx;
-        mainV = measure(n, kValueSample).cx;
-        mainU = measure(n, mainField.unit.text).cx;
+        mainV = LabeledValueDisplay::MeasureValueSample(dc, kValueDigits).cx;
+        mainU = mainField.MeasureUnit(dc).cx;
         M = label.cy;
         if (mainL + mainV + mainU <= w - 40 && M <= h / 6) {
             layout.mainFont = n;

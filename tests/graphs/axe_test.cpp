@@ -74,6 +74,20 @@ TEST(Axe, RangesTable) {
              a.SetDataRange(3.2, 7.7, INVALID_VALUE, INVALID_VALUE);
          },
          0, 10},
+        {"not symmetric: the rounded range is not pinned at 0",
+         [](Axe& a) {
+             a.SetSymmetric(false);
+             a.SetRangeMode(Axe::kDefaultRange);
+             a.SetDataRange(3.2, 7.7, INVALID_VALUE, INVALID_VALUE);
+         },
+         2.5, 10},
+        {"not symmetric: a range across 0 keeps its own ends",
+         [](Axe& a) {
+             a.SetSymmetric(false);
+             a.SetRangeMode(Axe::kDefaultRange);
+             a.SetDataRange(-3.2, 7.7, INVALID_VALUE, INVALID_VALUE);
+         },
+         -4, 10},
         {"rounded top capped at the ceiling",
          [](Axe& a) {
              a.SetCeiling(9);
@@ -109,6 +123,22 @@ TEST(Axe, RangesTable) {
              a.SetDataRange(-33, -7, INVALID_VALUE, INVALID_VALUE);
          },
          -20, 0},
+        {"squared: the data range is squared before rounding (9 to 10)",
+         [](Axe& a) {
+             a.SetRangeMode(Axe::kDefaultRange);
+             a.SetSquared(true);
+             a.SetDataRange(0, 3, INVALID_VALUE, INVALID_VALUE);
+         },
+         0, 10},
+        {"squared dB axis: ten times the logarithm of the square (29.5 dB to 40)",
+         [](Axe& a) {
+             a.SetRangeMode(Axe::kDefaultRange);
+             a.SetDbSpan(60);
+             a.SetSquared(true);
+             a.SetScale(Axe::kDb, false);
+             a.SetDataRange(0, 30, INVALID_VALUE, INVALID_VALUE);
+         },
+         -20, 40},
         {"dB axis over amplitudes, span 60",
          [](Axe& a) {
              a.SetRangeMode(Axe::kDefaultRange);

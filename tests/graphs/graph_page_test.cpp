@@ -227,6 +227,27 @@ TEST_F(Page, SoftKeyActionsActOnTheCachedGraph) {
     EXPECT_TRUE(page->IsSingleGraph());
 }
 
+// The caching buffer query stores the selected graph for the soft-key actions, or clears
+// the cache when no graph is selected; the plain query leaves the cache alone.
+TEST_F(Page, CachingBufferQueryFeedsTheSoftKeyActions) {
+    configure = [](TestGraph& g) { g.moveX = true; };
+    Open(2, 101);
+    r6600::SampleWindow& w = buffers[1]->GetView();
+    w.lowest = 0, w.highest = 999, w.first = 500, w.last = 600;
+    graphs[1]->SetActive(false, false);
+    EXPECT_EQ(page->GetSelectedBufferCaching(), nullptr);
+    page->Action(8).Invoke();
+    EXPECT_EQ(w.first, 500) << "the cache was cleared";
+
+    graphs[1]->SetActive(true, false);
+    EXPECT_EQ(page->GetSelectedBuffer(), buffers[1].get());
+    page->Action(8).Invoke();
+    EXPECT_EQ(w.first, 500) << "the plain query does not fill the cache";
+    EXPECT_EQ(page->GetSelectedBufferCaching(), buffers[1].get());
+    page->Action(8).Invoke();
+    EXPECT_EQ(w.first, 499);
+}
+
 TEST_F(Page, SettingsHideTheStatusMessageWhenTheDialogThrows) {
     Open(2, 101);
     CMyStatusBar message;  // created hidden; a text shows it

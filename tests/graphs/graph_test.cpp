@@ -106,6 +106,17 @@ TEST_F(Graph, UnitLabelFollowsTheDefinition) {
     }
 }
 
+// The base graph keeps no second band window and no settings key of its own, even where a
+// derived graph has a band window.
+TEST_F(Graph, BaseHasNoAlternativeBandWindowNorOwnSettingsKey) {
+    FakeBuffer b(7, 4);
+    auto g = Shown(b);
+    g->withBandView = true;
+    ASSERT_NE(g->GetBandWindow(), nullptr);
+    EXPECT_EQ(g->GetBandWindowAlt(), nullptr);
+    EXPECT_FALSE(g->HasOwnSettingsKey());
+}
+
 TEST_F(Graph, HeaderTexts) {
     FakeBuffer b(7, 4);
     *b.GetItemTypeParam().GetAveragesPtr() = 0;  // none requested counts as one

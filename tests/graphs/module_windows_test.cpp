@@ -100,6 +100,13 @@ TEST_F(ModuleWindows, LineHeightsAndTheValueSample) {
     const gfx::Size sample = LabeledValueDisplay::MeasureValueSample(dc, 4);
     EXPECT_EQ(sample, measure_text(dc, L"0000."));
     EXPECT_GT(sample.cx, measure_text(dc, L"0000").cx);
+
+    // The label as given, the unit after a blank, each in the context's font.
+    LabeledValueDisplay display;
+    ASSERT_TRUE(display.Create(&top, L"RMS:", L"mm/s"));
+    EXPECT_EQ(display.MeasureLabel(dc), measure_text(dc, L"RMS:"));
+    EXPECT_EQ(display.MeasureUnit(dc), measure_text(dc, L" mm/s"));
+    EXPECT_GT(display.MeasureUnit(dc).cx, measure_text(dc, L"mm/s").cx);
 }
 
 TEST_F(ModuleWindows, MeterTargetsAndNeedleSteps) {

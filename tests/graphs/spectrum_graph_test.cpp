@@ -161,6 +161,17 @@ TEST_F(SpectrumGraph, TwoSidedMirrorJoinsBothValuesAndVanishesOutsideTheLines) {
     EXPECT_EQ(g->ReadoutText().find(L'/'), std::wstring::npos) << g->ReadoutText();
 }
 
+// The spectrum answers the second band-window query with its band window: the time view's
+// window of the buffer.
+TEST_F(SpectrumGraph, AlternativeBandWindowIsTheTimeViewsWindow) {
+    SpecBuffer b(400);
+    Fill(b);
+    auto g = Show<CGraphSpectrum>(b);
+    EXPECT_EQ(g->GetBandWindowAlt(), &b.view2);
+    EXPECT_EQ(g->GetBandWindowAlt(), g->GetBandWindow());
+    EXPECT_FALSE(g->HasOwnSettingsKey());
+}
+
 TEST_F(SpectrumGraph, CursorSetsStopAtTheViewAndTakeTheRevolutionStep) {
     SpecBuffer b(800);
     Fill(b);
@@ -211,6 +222,30 @@ TEST_F(SpectrumGraph, CursorAtMaximumLeavesAMaximumOnTheFirstSearchedLine) {
     g->PullNewData();
     g->Redraw();
     EXPECT_EQ(b.GetView().cursor, 50);
+}
+
+// A click on one spectrum ends its cursor-follows-maximum mode, and with "align graphs" on
+// the mode of the spectra linked to it as well; with the setting off they keep following.
+TEST_F(SpectrumGraph, ClickEndsCursorAtMaximumInLinkedSpectraOnlyWhenAligned) {
+    const bool aligned = instrument_globals().alignGraphs;
+    for (const bool align : {false, true}) {
+        SCOPED_TRACE(align ? "aligned" : "not aligned");
+        SpecBuffer ba(400);
+        SpecBuffer bb(400);
+        Fill(ba);
+        Fill(bb);
+        auto ga = Show<CGraphSpectrum>(ba, {0, 0, 640, 300});
+        auto gb = Show<CGraphSpectrum>(bb, {0, 300, 640, 600});
+        ga->AddLink(*gb);
+        ga->EnableCursorAtMax();
+        gb->EnableCursorAtMax();
+        instrument_globals().alignGraphs = align;
+        const gfx::Rect plot = ga->AmplitudeArea().plotRect;
+        ga->MoveCursorToPoint(plot.left + plot.Width() / 3, plot.top + plot.Height() / 2);
+        EXPECT_FALSE(ga->IsCursorAtMax());
+        EXPECT_EQ(gb->IsCursorAtMax(), !align);
+    }
+    instrument_globals().alignGraphs = aligned;
 }
 
 // With "align graphs" on, a linked spectrum takes the scale kind of the one the user works

@@ -611,6 +611,30 @@ TEST_F(ModuleScreenTest, StripGoesAtTheTopWhileARecordPlaysAndKeepsItsSelection)
     instrument().GetModule(0)->SetHardwareSource();
 }
 
+// Placing the strip and redrawing a double-buffered content: without a record source the
+// content takes the whole area and its back buffer is drawn at once; a null content only
+// takes the strip away.
+class DrawCountingContent : public widgets::CWndDoubleBuffer {
+  public:
+    int draws = 0;
+
+  protected:
+    void DrawBuffer(gfx::DrawContext*) override { ++draws; }
+};
+
+TEST_F(ModuleScreenTest, ShowLayerAndRedrawPlacesTheContentAndDrawsItsBuffer) {
+    TestModule& m = NewModule();
+    DrawCountingContent content;
+    ASSERT_TRUE(content.CreateChild(&m, gfx::Rect(0, 0, 10, 10), 1));
+    const int before = content.draws;
+    m.ShowLayerAndRedraw(&content, gfx::Rect());
+    EXPECT_EQ(m.GetLayer(), nullptr);
+    EXPECT_EQ(content.GetNormalRect(), m.GetContentRect());
+    EXPECT_EQ(content.draws, before + 1);
+    m.ShowLayerAndRedraw(nullptr, gfx::Rect());
+    EXPECT_EQ(m.GetLayer(), nullptr);
+}
+
 // --- Countdown, notices, pause -------------------------------------------------------------------
 
 class TimedReading : public DataProcessor {
@@ -674,6 +698,12 @@ TEST_F(ModuleScreenTest, NoticeKeysAreContinueStopEnterAndEscOnly) {
     EXPECT_TRUE(m.CloseNotices());
     EXPECT_FALSE(manager->HasNotification());
     EXPECT_FALSE(m.CloseNotices());
+
+    // Closing the notices without an answer: the notice goes, the run goes on.
+    manager->ShowNotice(L"Check the sensor");
+    m.CloseStatusNotices();
+    EXPECT_FALSE(manager->HasNotification());
+    m.CloseStatusNotices();
 }
 
 TEST_F(ModuleScreenTest, StatusWindowsAreInformationWindowsOfTheMainWindow) {

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "acquisition/device/audio_output.h"
+#include "core/text_utils.h"
 #include "instrument/instrument_globals.h"
 #include "screen_support.h"
+#include "params/data_cell.h"
 #include "shell/screen_services.h"
 #include "start/program_start.h"
+#include "system/quick_template.h"
 #include "widgets/dialog_support.h"
 #include "widgets/msg_dlg.h"
 
@@ -131,6 +134,37 @@ TEST_F(ScreenServicesTest, ShortcutsNeedAFunctionTheBuildHas) {
     EXPECT_TRUE(s.IsShortcutUsable(0));
     EXPECT_FALSE(s.IsShortcutUsable(1));
     EXPECT_TRUE(s.IsShortcutUsable(2));
+}
+
+// The basic templates: without a stored list the built-in ones, loaded once per run; a
+// name is one of them when it is a template's shown name exactly, or its stored name as
+// UTF-8 byte for byte.
+TEST_F(ScreenServicesTest, BasicTemplatesAreKnownByTheirShownAndTheirStoredNames) {
+    reset_quick_templates();
+    load_basic_templates();
+    QuickTemplateList& list = quick_templates();
+    ASSERT_GT(list.Count(), 0u) << "the built-in templates";
+    list.Insert(QuickTemplate("Čerpadlo 2", r6600::default_data_cell().typeParam), 0);
+    const struct {
+        const wchar_t* name;
+        bool basic;
+    } cases[] = {
+        {L"ISO 0-P", true},      // a built-in template's shown name (its sub-type's text)
+        {L"ISO 0P", true},       // ... and its stored name
+        {L"iso 0-p", false},     // exact, letter case included
+        {L"ISO 0-P ", false},
+        {L"Čerpadlo 2", true},   // a user template: its stored UTF-8 name is what it shows
+        {L"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(is_basic_template(c.name), c.basic) << r6600::to_utf8(c.name);
+
+    // Once per run: an emptied list is not loaded again, and an empty list knows no name.
+    list.Clear();
+    load_basic_templates();
+    EXPECT_EQ(quick_templates().Count(), 0u);
+    EXPECT_FALSE(is_basic_template(L"ISO 0P"));
+    reset_quick_templates();
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
 #include <string>
 
+#include "core/filetime.h"
+#include "platform/calendar.h"
 #include "platform/utf16.h"
 #include "support/test_support.h"
 #include "texts/button_texts.h"
@@ -78,6 +83,40 @@ TEST_F(DateTexts, StampPairsAreParsedWithCheckedNumbers) {
         EXPECT_FALSE(format_stamp_pair(bad, out)) << bad;
         EXPECT_EQ(out, L"kept");
     }
+}
+
+// A system-time record as date and time, or as its clock time only; the clock follows the
+// twelve-hour form of the month/day/year order.
+TEST_F(DateTexts, SystemTimeRecordsAsDateTimeAndClock) {
+    platform::SystemTime st;
+    st.year = 2024, st.month = 3, st.day = 5, st.hour = 13, st.minute = 30, st.second = 15;
+    st.day_of_week = 2, st.milliseconds = 999;  // not shown
+    globals().dateFormat = 0;
+    EXPECT_EQ(format_datetime_fields(st), L"05.03.2024 13:30:15");
+    EXPECT_EQ(format_clock_fields(st), L"13:30:15");
+    globals().dateFormat = 2;
+    EXPECT_EQ(format_datetime_fields(st), format_datetime(2024, 3, 5, 13, 30, 15));
+    EXPECT_EQ(format_clock_fields(st), L"01:30:15p.m.");
+    globals().dateFormat = 0;
+}
+
+// The text followed by the local time now as year_month_day_hour_minute_second.
+TEST_F(DateTexts, LocalStampIsTheTextAndTheLocalTimeNow) {
+    auto stamp_of = [](r6600::FILETIME t) {
+        platform::SystemTime st;
+        EXPECT_TRUE(platform::filetime_to_system_time(t, st));
+        return fmt::sprintf(L"run 1_%d_%02d_%02d_%02d_%02d_%02d", st.year, st.month, st.day,
+                            st.hour, st.minute, st.second);
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::wstring before = stamp_of(r6600::local_time_now());
+        const std::wstring stamp = format_local_stamp(L"run 1");
+        if (stamp_of(r6600::local_time_now()) != before)
+            continue;  // the second changed under the call: once more
+        EXPECT_EQ(stamp, before);
+        return;
+    }
+    ADD_FAILURE() << "the clock never stood for one call";
 }
 
 TEST_F(DateTexts, DataFileNames) {

@@ -297,9 +297,19 @@ TEST_F(BandTexts, SelectedUnitsScaleAndParse) {
     }
     EXPECT_EQ(sampling_freq_caption(), L"Sampling Freq [CPM]");
     EXPECT_EQ(append_speed_unit(L"Speed"), L"Speed [RPM]");
+    EXPECT_EQ(power_frequency_label_in_unit(), L"Power/Line Frequency[CPM]");
+    // A speed of 0 or below is a dash; a missing one the missing text, as without the dash.
+    const float zero = 0.0f, negative = -3.0f;
+    EXPECT_EQ(format_speed_auto_or_dash(&twelveAndHalf), L"750");
+    EXPECT_EQ(format_speed_auto_or_dash(&zero), L"-");
+    EXPECT_EQ(format_speed_auto_or_dash(&negative), L"-");
+    EXPECT_EQ(format_speed_auto_or_dash(nullptr), format_speed_auto(nullptr));
     // Changing the setting back is seen at once.
     globals().frequencyUnit = 13;
     EXPECT_EQ(format_fmin(10.0, false), L"10");
+    EXPECT_EQ(power_frequency_label_in_unit(), L"Power/Line Frequency[Hz]");
+    globals().speedUnit = 13;
+    EXPECT_EQ(format_speed_auto_or_dash(&twelveAndHalf), L"12.50");
 }
 
 TEST_F(BandTexts, UnitSystem) {
@@ -422,6 +432,15 @@ TEST_F(CodesAndWords, ValueFormats) {
     const wchar_t* mainsTexts[] = {L"50", L"59.94", L"0", L"undef"};
     for (std::size_t i = 0; i < std::size(mains); ++i)
         EXPECT_EQ(power_frequency_text(&mains[i], 1.0), mainsTexts[i]);
+
+    const struct {
+        double value;
+        int32_t decimals;
+        const wchar_t* text;
+    } dashed[] = {{2.346, 2, L"2.35"}, {2.346, 0, L"2"}, {0.001, 3, L"0.001"},
+                  {0.0, 2, L"-"},      {-1.5, 1, L"-"}};
+    for (const auto& c : dashed)
+        EXPECT_EQ(format_decimals_or_dash(c.value, c.decimals), c.text) << c.value;
 
     EXPECT_EQ(format_int_or_half(0), L"1/2");
     EXPECT_EQ(format_int_or_half(3), L"3");

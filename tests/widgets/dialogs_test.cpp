@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <cerrno>
+
 #include "dialog_support.h"
+#include "platform/last_error.h"
+#include "system/system_error_texts.h"
 #include "widgets/msg_dlg.h"
 #include "widgets/my_dialog.h"
 #include "widgets/text_edit_dlg.h"
@@ -241,6 +245,45 @@ TEST_F(DialogsTest, MessagesListJoinTheirTextsOnLines) {
     EXPECT_EQ(box.Message(), L"a\nb\nc");
     box.SetTexts({L"one"});
     EXPECT_EQ(box.Message(), L"one");
+}
+
+// A shown box takes a new message into its label at once; before it is shown only the
+// stored message changes.
+TEST_F(DialogsTest, UpdatedMessageReachesTheLabelOfTheShownBox) {
+    UseSoftKeys();
+    CMsgDlg box(L"Waiting", widgets::kMsgOk, 0, L"10 s");
+    box.UpdateMessage(L"9 s");
+    EXPECT_EQ(box.Message(), L"9 s");
+    std::wstring shown, updated;
+    Script([&] {
+        shown = box.MessageLabel().GetStoredText();
+        box.UpdateMessage(L"8 s");
+        updated = box.MessageLabel().GetStoredText();
+        harness_.Key(ENTER);
+    });
+    EXPECT_EQ(box.DoModal(), int(widgets::kMsgOk));
+    EXPECT_EQ(shown, L"9 s");
+    EXPECT_EQ(updated, L"8 s");
+    EXPECT_EQ(box.Message(), L"8 s");
+}
+
+// The last error of the calling thread as the message of an OK box with the given title.
+TEST_F(DialogsTest, LastErrorBoxShowsTheSystemTextOfTheError) {
+    UseSoftKeys();
+    platform::set_last_error(ENOSPC, false);
+    std::wstring title, message;
+    Script([&] {
+        auto* box = dynamic_cast<CMsgDlg*>(Innermost());
+        ASSERT_NE(box, nullptr);
+        title = box->Title();
+        message = box->Message();
+        harness_.Key(ENTER);
+    });
+    widgets::show_last_error(L"Saving failed");
+    EXPECT_EQ(title, L"Saving failed");
+    EXPECT_EQ(message, utils::system_error_text(ENOSPC));
+    EXPECT_FALSE(message.empty());
+    platform::clear_last_error();
 }
 
 TEST_F(DialogsTest, ValidationBoxesShowTheTextOfTheMessageFormatters) {

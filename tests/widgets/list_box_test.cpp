@@ -179,6 +179,13 @@ TEST_F(ListBoxTest, LookupsValuesAndCheckedRows) {
     EXPECT_EQ(list.GetSelectedValueText(), L"4");
     EXPECT_EQ(list.GetSelectedValueSize(), 4);
     EXPECT_EQ(list.GetSelectedBoundValue(), &bound);
+    ASSERT_NE(list.GetSelectedOptions(), nullptr);
+    EXPECT_EQ(list.GetSelectedOptions(), list.GetValueBytes(0));
+    EXPECT_EQ(list.GetSelectedOptions()[0], 4);
+    EXPECT_EQ(list.GetSelectedOptions()[3], 1);
+    list.SelectById(12);
+    EXPECT_EQ(list.GetSelectedOptions(), nullptr) << "a row that stores no value";
+    list.Select(0, true);
     EXPECT_EQ(list.GetSelectedUserData(), 0x1122334455667788ull);
     std::array<uint8_t, 4> out{9, 9, 9, 9};
     list.CopySelectedValue(out.data(), 3);

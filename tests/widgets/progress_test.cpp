@@ -14,6 +14,7 @@
 #include "system/gui/text_measure.h"
 #include "system/processor.h"
 #include "widgets/msg_dlg.h"
+#include "widgets/my_static_display.h"
 #include "widgets/notify_wnd.h"
 #include "widgets/processors_dlg.h"
 #include "widgets/progress_bar.h"
@@ -299,6 +300,27 @@ TEST_F(ProgressTest, JobThatEndsBeforeTheFirstTickEndsTheDialogAtIt) {
     HangGuard guard(30s);
     EXPECT_EQ(dialog.DoModal(), 0);
     EXPECT_EQ(harness_.Now() - start, 200);
+}
+
+// Built empty and given its title and job afterwards, the dialog runs the job as when it
+// is given both at once.
+TEST_F(ProgressTest, DialogGivenItsJobAfterConstructionRunsIt) {
+    UseSoftKeys();
+    FakeJob job;
+    job.release = true;
+    widgets::ProcessorsDlg dialog;
+    dialog.SetProcessor(L"Copying", &job);
+    std::wstring title;
+    Script([&] {
+        if (auto* label = dynamic_cast<widgets::MyStaticDisplay*>(dialog.GetDlgItem(1)))
+            title = label->GetStoredText();
+        ASSERT_TRUE(wait_real([&] { return !job.IsRunning(); }));
+        harness_.Advance(200);
+    });
+    HangGuard guard(30s);
+    EXPECT_EQ(dialog.DoModal(), 0);
+    EXPECT_FALSE(job.IsRunning());
+    EXPECT_EQ(title, L"Copying");
 }
 
 TEST_F(ProgressTest, QuestionsOpenBelowTheDialogAndRenameAsksUntilTheNameIsValid) {

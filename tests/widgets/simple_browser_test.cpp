@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialog_support.h"
@@ -23,7 +24,8 @@ constexpr uint32_t ESC = ui::VK_ESCAPE;
 class NotifiedParent : public ui::Window {
   public:
     std::vector<uint32_t> codes;
-    std::vector<std::wstring> texts;  // the URL, or the text of a title change
+    std::vector<std::wstring> texts;  // the URL, or the text of a title or status change
+    std::vector<std::pair<int32_t, int32_t>> progress;  // of the progress changes
     intptr_t answer = 0;
 
   protected:
@@ -31,7 +33,11 @@ class NotifiedParent : public ui::Window {
         auto& record = static_cast<widgets::BrowserNotification&>(n);
         EXPECT_EQ(n.control_id, widgets::SimpleBrowser::kControlId);
         codes.push_back(n.code);
-        texts.push_back(n.code == widgets::SimpleBrowser::kTitleChange ? record.text : record.url);
+        const bool textual = n.code == widgets::SimpleBrowser::kTitleChange ||
+                             n.code == widgets::SimpleBrowser::kStatusTextChange;
+        texts.push_back(textual ? record.text : record.url);
+        if (n.code == widgets::SimpleBrowser::kProgressChange)
+            progress.emplace_back(record.progress, record.progressMax);
         if (n.code == widgets::SimpleBrowser::kBeforeNavigate)
             n.result = answer;
         return true;
@@ -169,6 +175,18 @@ TEST_F(SimpleBrowserTest, NotificationsCancellingAndRefusedPages) {
     EXPECT_TRUE(
         LogHas(L"Browser: navigation to \"http://127.0.0.1/\" cancelled "
                L"(the scheme \"http\" is not served)"));
+
+    // The events the page view of this build never raises reach the parent all the same.
+    parent.codes.clear();
+    parent.texts.clear();
+    browser.OnProgressChange(30, 100);
+    browser.OnStatusTextChange(L"Printing");
+    browser.OnPrintTemplateInstantiation();
+    browser.OnPrintTemplateTeardown();
+    EXPECT_EQ(parent.codes, (std::vector<uint32_t>{3, 6, 8, 9}));
+    EXPECT_EQ(parent.progress, (std::vector<std::pair<int32_t, int32_t>>{{30, 100}}));
+    ASSERT_EQ(parent.texts.size(), 4u);
+    EXPECT_EQ(parent.texts[1], L"Printing");
 
     browser.MoveWindow({0, 0, 300, 250});
     EXPECT_EQ(browser.View()->GetNormalRect(), gfx::Rect(0, 0, 300, 250));

@@ -117,6 +117,29 @@ TEST_F(SoftKeyManagerTest, ADisabledKeyIsSwallowedAndAnUnboundOneIsLeftToTheCall
     EXPECT_EQ(manager().GetCallback('R'), nullptr);
 }
 
+// A key named by its number gets or loses its callback; its face stays as it was, and a
+// number outside the table changes nothing.
+TEST_F(SoftKeyManagerTest, CallbackByKeyNumberLeavesTheFace) {
+    manager().SetKeyText(0, L"Open", true, nullptr, nullptr);
+    manager().SetKeyCallbackAt(0, true, &single_);
+    EXPECT_EQ(manager().GetCallbackAt(0), &single_);
+    EXPECT_EQ(manager().GetCallback(kF2), &single_);
+    EXPECT_EQ(manager().GetKeyCaption(0), L"Open");
+    EXPECT_TRUE(manager().IsKeyEnabledAt(0));
+    EXPECT_TRUE(manager().Dispatch(kF2, 0));
+    EXPECT_EQ(screen_.runs, 1);
+
+    manager().SetKeyCallbackAt(0, false, &single_);
+    EXPECT_EQ(manager().GetCallbackAt(0), nullptr);
+    EXPECT_EQ(manager().GetKeyCaption(0), L"Open");
+    EXPECT_TRUE(manager().IsKeyEnabledAt(0));
+
+    manager().SetKeyCallbackAt(-1, true, &single_);
+    manager().SetKeyCallbackAt(SoftKeyManager::kKeyCount, true, &single_);
+    for (int n = 0; n < SoftKeyManager::kKeyCount; ++n)
+        EXPECT_EQ(manager().GetCallbackAt(n), nullptr) << n;
+}
+
 TEST_F(SoftKeyManagerTest, KeysAreFoundByTheirCodesInTheTableOrder) {
     const std::array<uint32_t, SoftKeyManager::kKeyCount> codes{
         113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 27, 38, 37, 39, 40, 13, 8, 9, 36};

@@ -54,7 +54,6 @@ class UnitsLayer : public CalculatorLayer {
     smart::SelectEntry<r6600::UnitTypeIdEnum>& TypeSelector() { return typeSelector; }
     smart::ValueEntry<double>& FromRow() { return fromRow; }
     smart::ValueEntry<double>& ResultRow(int k) { return resultRows[size_t(k)]; }
-    const ChoiceTable& Choices() const { return choices; }
 
   protected:
     int OnCreate() override;
