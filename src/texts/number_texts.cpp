@@ -88,6 +88,20 @@ bool is_invalid_magnitude(double value) {
     return std::isnan(value) || magnitude >= DBL_MAX || magnitude == static_cast<double>(FLT_MAX);
 }
 
+// A value that rounds to zero shows no sign of its own: printf writes "-0" for a tiny
+// negative value (and for -0.0), which reads as a value below zero.
+void drop_sign_of_zero(std::wstring& text, bool plus) {
+    if (text.empty() || text[0] != L'-')
+        return;
+    if (text.find_first_of(L"123456789") != std::wstring::npos ||
+        text.find(L'0') == std::wstring::npos)
+        return;
+    if (plus)
+        text[0] = L'+';
+    else
+        text.erase(0, 1);
+}
+
 std::atomic<PreferredNumberRounder> g_preferred_number_rounder{nullptr};
 
 }  // namespace
@@ -97,6 +111,7 @@ void format_number(std::wstring& out, double value, int32_t digits, bool trim,
     if (value == 0.0) {
         // digits 0 or less leave printf's default of six decimals, as "%.*f" does.
         out = printf_fixed(value, trim ? 0 : (digits > 0 ? digits - 1 : -1), plus);
+        drop_sign_of_zero(out, plus);
         return;
     }
     if (is_invalid_magnitude(value)) {
@@ -109,6 +124,7 @@ void format_number(std::wstring& out, double value, int32_t digits, bool trim,
     std::wstring text = printf_fixed(shown, layout.decimals, plus);
     if (trim && layout.decimals > 0)
         texts::trim_trailing(text, L"0.");
+    drop_sign_of_zero(text, plus);
     if (layout.exponent != 0)
         text = fmt::format(L"{}e{:+03d}", text, layout.exponent);
     out = std::move(text);

@@ -48,6 +48,12 @@ TEST(NumberTexts, CoreFormatterEdgeCases) {
         {0.0, 3, true, true, true, false, L"0"},
         {0.0, 3, false, true, true, false, L"0.00"},
         {0.0, 3, false, true, true, true, L"+0.00"},
+        // A value that rounds to zero shows no minus sign.
+        {-0.0, 3, true, true, true, false, L"0"},
+        {-0.0, 3, false, true, true, true, L"+0.00"},
+        {-0.000123456, 3, true, false, true, false, L"0"},
+        {-0.000123456, 3, false, false, true, false, L"0.000"},
+        {-0.000123456, 3, false, false, true, true, L"+0.000"},
         // Fixed notation up to seven integer digits, more digits than asked.
         {1234.5678, 3, true, true, true, false, L"1235"},
         {1234567.0, 3, true, true, true, false, L"1234567"},
