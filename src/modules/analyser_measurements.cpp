@@ -25,7 +25,6 @@
 #include "params/ex_rows.h"
 #include "params/limits_setup.h"
 #include "shell/screen.h"
-#include "shell/screen_services.h"
 #include "system/quick_template.h"
 #include "texts/common_texts.h"
 #include "texts/composite_names.h"
@@ -190,9 +189,12 @@ void AnalyserMeasurements::SaveAsBasicMeasurement() {
         if (!ask_name(texts::Messages().EnterName, name, kNameLimit))
             return;
         const std::string text = r6600::to_utf8(name);
-        // A built-in template shows its sub-type's text, whatever it stores: both names are
-        // taken.
-        if (text.empty() || is_basic_template(name)) {
+        // The names the list shows: a built-in template shows its sub-type's text, whatever
+        // it stores.
+        bool taken = text.empty();
+        for (uint32_t i = 0; i < stored.Count() && !taken; ++i)
+            taken = quick_template_name(stored.At(i).params.subtype, stored.At(i).name) == name;
+        if (taken) {
             widgets::show_message(fs_error_text(r6600::ItemExists), L"");
             continue;
         }

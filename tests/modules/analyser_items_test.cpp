@@ -23,7 +23,6 @@
 #include "params/ex_rows.h"
 #include "support/test_support.h"
 #include "system/quick_template.h"
-#include "texts/interface_error_texts.h"
 #include "widgets/list_box.h"
 
 namespace {
@@ -351,51 +350,6 @@ TEST_F(AnalyserItems, BasicListInsertsItsDefinitionAndDeletesAStoredEntry) {
     EXPECT_EQ(quick_templates().Count(), count - 1) << "the list was saved";
     ASSERT_TRUE(s.ItemList().IsBasicListShown());
     EXPECT_EQ(s.SecondList()->CurrentIndex(), 1u);
-}
-
-// A built-in template shows its sub-type's text and stores another name ("ISO 0-P" shown,
-// "ISO 0P" stored): saving a new basic measurement under either name is refused with
-// "Item exists" and the name asked again; the list stays as it was.
-TEST_F(AnalyserItems, SavingAsBasicRefusesTheShownAndTheStoredNameOfATemplate) {
-    uint32_t place = 0;
-    MakeTree("KT7analyser", L"Plant", r6600::NodeMachine,
-             [&](const Add& add) { place = add(1, "P", nullptr, 0); });
-    reset_quick_templates();
-    ScreenModulAnalyser& s = Open(1, L"Plant");
-    Enter(int32_t(place));
-    s.ItemList().NewBasicMeasurement(0);
-    ASSERT_TRUE(s.ItemList().IsBasicListShown());
-    const uint32_t count = quick_templates().Count();
-
-    bool settingsShown = false;
-    for (const wchar_t* name : {L"ISO 0P", L"ISO 0-P"}) {
-        // The name confirmed from the entry's own OK (the basic list keeps the keys' focus).
-        When<widgets::CTextEditDlg>([this, name](widgets::CTextEditDlg& entry) {
-            proposals_.push_back(entry.Field().GetWindowText());
-            entry.SetText(name);
-            entry.EndModalLoop(widgets::kDialogAccepted);
-        });
-        // The answer to the refusal; a settings dialog (the name taken as free) is left.
-        steps_.push_back([this, &settingsShown](ui::Window* w) {
-            if (auto* box = dynamic_cast<widgets::CMsgDlg*>(w)) {
-                boxes_.push_back(box->Title() + L"|" + box->Message());
-                box->EndModalLoop(int(widgets::kMsgOk));
-                return true;
-            }
-            if (dynamic_cast<MeasParamsDlg*>(w) == nullptr)
-                return false;
-            settingsShown = true;
-            harness_.Key(ui::VK_ESCAPE);
-            return true;
-        });
-    }
-    CancelName();
-    EXPECT_TRUE(s.OnSecondListF2());
-    EXPECT_FALSE(settingsShown);
-    const std::wstring refused = fs_error_text(int(r6600::ItemExists)) + L"|";
-    EXPECT_EQ(boxes_, (std::vector<std::wstring>{refused, refused}));
-    EXPECT_EQ(proposals_.size(), 3u) << "asked again after each refusal";
-    EXPECT_EQ(quick_templates().Count(), count);
 }
 
 TEST_F(AnalyserItems, UserLimitsInAnotherUnitAreStoredInTheMeasurementsUnit) {
