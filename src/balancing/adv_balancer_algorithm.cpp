@@ -131,12 +131,7 @@ class AdvBalancerAlgorithm::Solver {
         r_ -= b_;
     }
 
-    double LargestOfResidual() const {
-        double largest = 0.0;
-        for (int32_t i = 0; i < m_; ++i)
-            largest = std::max(largest, complex_magnitude(r_[i]));
-        return largest;
-    }
+    double LargestOfResidual() const { return max_abs_complex(r_.data(), m_); }
 
     // Whether max_i |(A x - b)_i| < best. Most candidates fail at their first points, and
     // most points are decided without a hypot call.
@@ -153,10 +148,7 @@ class AdvBalancerAlgorithm::Solver {
     // residual; after kDirectionLimit failed candidates the step shrinks fivefold, down to
     // kMinSearchStep. The stop request and the time budget are looked at once per round.
     Vector SearchDirections(const Vector& x0) {
-        double step = 0.0;
-        for (int32_t k = 0; k < p_; ++k)
-            step = std::max(step, complex_magnitude(x0[k]));
-        step *= 0.5;
+        double step = 0.5 * max_abs_complex(x0.data(), p_);
         DirectionGeneratorRandom generator(p_, kDirectionLimit);
         Vector y = x0;
         EvaluateResidual(y);

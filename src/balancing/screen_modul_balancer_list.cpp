@@ -92,10 +92,7 @@ void ScreenModulBalancer::FillProjectList() {
     for (const std::wstring& name : names) {
         r6600::FILETIME time = 0;
         utils::get_file_local_time(r6600::path_join(ProjectDirectory(), name), time);
-        ListRowSpec row;
-        row.label = name;
-        row.userData = uint64_t(time);
-        list.AddRow(row);
+        list.AddTimedRow(name, time);
     }
     if (list.Count() > 0 && list.CurrentIndex() >= list.Count())
         list.SelectClamped(0);

@@ -222,11 +222,6 @@ void CGraphFresp::FitBand(r6600::SampleWindow& w, int64_t first, int64_t last) {
     w.last = int32_t(std::min<int64_t>(last, w.highest));
 }
 
-void CGraphFresp::CentreBandCursor(r6600::SampleWindow& w) const {
-    if (w.cursor < w.first || w.cursor > w.last)
-        w.cursor = w.first + (w.last - w.first) / 2;
-}
-
 void CGraphFresp::OnBandCursorChanged() {
     r6600::SampleWindow* w = GetBandWindow();
     if (w == nullptr)
@@ -425,7 +420,7 @@ void CGraphFresp::ZoomInX() {
         return;
     }
     r6600::SampleWindow& w = *GetBandWindow();
-    CentreBandCursor(w);
+    w.CentreCursor();
     const int64_t width = w.last - w.first;
     const int64_t q = width / 4;
     r6600::SampleWindow narrow = w;
@@ -450,7 +445,7 @@ void CGraphFresp::ZoomOutX() {
         return;
     }
     r6600::SampleWindow& w = *GetBandWindow();
-    CentreBandCursor(w);
+    w.CentreCursor();
     r6600::SampleWindow::ZoomOutAroundCursor(w);
     RefitTimeAxes();
 }

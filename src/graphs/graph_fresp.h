@@ -120,7 +120,6 @@ class CGraphFresp : public CGraphDynamic {
     void RefitTimeAxes();
     // The band window after an action: shifted inside its limits keeping its width, clipped.
     static void FitBand(r6600::SampleWindow& w, int64_t first, int64_t last);
-    void CentreBandCursor(r6600::SampleWindow& w) const;
     void MoveBandCursor(int32_t repeat, bool right);
 
     // The frame of an area: ticks, grids, clip; the caller draws the curves, then Finish.

@@ -129,8 +129,7 @@ void CGraph::MoveCursorRight(int32_t repeat) {
 
 void CGraph::ZoomInX() {
     r6600::SampleWindow& w = buffer->GetView();
-    if (w.cursor < w.first || w.cursor > w.last)
-        w.cursor = w.first + (w.last - w.first) / 2;
+    w.CentreCursor();
     const int32_t width = std::max(minZoomCount, (w.last - w.first + 2) / 2);
     w.first = w.cursor - width / 2;
     w.last = w.first + width - 1;
@@ -139,8 +138,7 @@ void CGraph::ZoomInX() {
 
 void CGraph::ZoomOutX() {
     r6600::SampleWindow& w = buffer->GetView();
-    if (w.cursor < w.first || w.cursor > w.last)
-        w.cursor = w.first + (w.last - w.first) / 2;
+    w.CentreCursor();
     const int32_t width = std::min(w.count, (w.last - w.first) * 2 + 2);
     w.first = w.cursor - width / 2;
     w.last = w.first + width - 1;

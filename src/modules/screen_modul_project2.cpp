@@ -170,10 +170,7 @@ void ScreenModulProject2::BuildProjectList() {
     for (const std::wstring& name : names) {
         r6600::FILETIME time = 0;
         utils::get_file_local_time(r6600::path_join(directory, name), time);
-        ListRowSpec spec;
-        spec.label = name;
-        spec.userData = uint64_t(time);
-        list.AddRow(spec);
+        list.AddTimedRow(name, time);
     }
     if (list.Count() > 0 && list.CurrentIndex() >= list.Count())
         list.SelectClamped(0);

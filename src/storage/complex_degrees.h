@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
 
 #include "storage/value_buffer_helpers.h"  // kRadiansPerDegree
 
@@ -19,6 +20,20 @@ inline std::complex<double> complex_from_polar_deg(double magnitude, double degr
 
 inline double complex_magnitude(std::complex<double> z) {
     return std::hypot(z.real(), z.imag());
+}
+
+// The largest magnitude of count elements; 0 for none (count 0 or less, or no data). A NaN
+// element is passed over.
+inline double max_abs_complex(const std::complex<double>* data, int32_t count) {
+    double largest = 0.0;
+    if (data == nullptr)
+        return largest;
+    for (int32_t i = 0; i < count; ++i) {
+        const double m = complex_magnitude(data[i]);
+        if (m > largest)
+            largest = m;
+    }
+    return largest;
 }
 
 // The angle in [0, 360): a tiny negative angle plus 360 rounds to 360.0, which is taken as

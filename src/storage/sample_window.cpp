@@ -135,6 +135,13 @@ void SampleWindow::FollowCursor() {
         cursor = first;
 }
 
+void SampleWindow::CentreCursor() {
+    if (cursor >= first && cursor <= last)
+        return;
+    // In 64 bits: last - first of a wide window does not fit an int32; the middle does.
+    cursor = static_cast<int32_t>(int64_t{first} + (int64_t{last} - first) / 2);
+}
+
 void SampleWindow::SyncFrom(const SampleWindow& other) {
     if (!usable_step(step))
         return;

@@ -40,6 +40,9 @@ class SampleWindow {
     void Clamp();
     // Scrolls the visible range so that it holds the cursor.
     void FollowCursor();
+    // The opposite way: a cursor outside [first, last] moves to the middle of the visible
+    // range, first + (last - first) / 2 (truncated); the range stays as it is.
+    void CentreCursor();
     // Takes the visible range (when both windows cover the same x range within one step), the
     // span and the cursor of another window, converted to this window's indices.
     void SyncFrom(const SampleWindow& other);

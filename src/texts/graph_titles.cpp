@@ -117,8 +117,7 @@ std::wstring harmonic_title(const DataCellTypeParam& p, const wchar_t* name,
     text += label_part(r6600::kChannelLabel) + channels;
     if (fixed)
         text += L" f:" + format_fixed_frequency_param(p.GetFixedFrequencyPtr()) + FreqUnitName();
-    const r6600::Sampling* sampling = p.GetSamplingModePtr();
-    if (sampling != nullptr && *sampling == r6600::SamplingFast)
+    if (p.UsesHighSampleRate())
         text += L" fast";
     return text;
 }

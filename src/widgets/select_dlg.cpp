@@ -50,6 +50,13 @@ void MySelectDlg::AddRow(const ListRowSpec& item) {
     AddParamRow(spec);
 }
 
+void MySelectDlg::AddTimedRow(const std::wstring& text, r6600::FILETIME time) {
+    ListRowSpec spec;
+    spec.label = text;
+    spec.userData = uint64_t(time);
+    AddRow(spec);
+}
+
 // --- Dialog -----------------------------------------------------------------------------
 
 DlgSelect::DlgSelect(std::wstring dialogTitle) : title(std::move(dialogTitle)) {}

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "core/filetime.h"
 #include "core/unit.h"
 #include "texts/common_texts.h"
 #include "widgets/list_box.h"
@@ -41,6 +42,9 @@ class MySelectDlg : public MyListBox {
     // A row with the item's label, user data, id, mark, note, info and suffix, enabled and
     // without value; the list then shows the selected row's user data in the info line.
     void AddRow(const ListRowSpec& item);
+    // A row of a file or folder list: the text, with the time as its user data, which a list
+    // with dateFlag shows for the selected row.
+    void AddTimedRow(const std::wstring& text, r6600::FILETIME time);
 
     // The list's own keys, named by the soft key they sit on (F2 to F8); in the classic
     // layout the own F3 and F4 keys are the F2 and F3 buttons.

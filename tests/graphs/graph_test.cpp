@@ -334,6 +334,21 @@ TEST_F(Graph, StepsAndZooms) {
     }
     EXPECT_EQ(w.first, 0);
     EXPECT_EQ(w.last, 99);
+
+    // A cursor outside the window is first brought to the window's middle, and the zoom
+    // then centres on it there.
+    window(20, 39, 100);
+    w.cursor = 80;
+    g->ZoomInX();
+    EXPECT_EQ(w.cursor, 29);  // 20 + 19 / 2
+    EXPECT_EQ(w.first, 24);   // width (19 + 2) / 2 = 10
+    EXPECT_EQ(w.last, 33);
+    window(20, 39, 100);
+    w.cursor = 5;
+    g->ZoomOutX();
+    EXPECT_EQ(w.cursor, 29);
+    EXPECT_EQ(w.first, 9);  // width 19 x 2 + 2 = 40
+    EXPECT_EQ(w.last, 48);
 }
 
 TEST_F(Graph, CursorMovesOneIndexWithoutACursorArea) {

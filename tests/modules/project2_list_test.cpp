@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "project2_support.h"
 #include "support/test_support.h"
+#include "system/app_paths.h"
 #include "texts/interface_error_texts.h"
 #include "texts/message_texts.h"
 
@@ -46,6 +48,23 @@ TEST_F(Project2Test, EmptyDirectoryOffersOnlyNewAndProposesTheFirstNumber) {
         EXPECT_EQ(m.MainList()->GetSelectedText(), base + L"01");
         fs::remove_all(Module());
     }
+}
+
+TEST_F(Project2Test, EachRowCarriesTheLastWriteTimeOfItsFolder) {
+    fs::create_directories(Module() / "Beta");
+    fs::create_directories(Module() / "Alpha");
+    fs::last_write_time(Module() / "Alpha",
+                        fs::last_write_time(Module() / "Beta") - std::chrono::hours(49));
+    TestProject2Module& m = OpenModule();
+    ASSERT_EQ(ListRows(), (std::vector<std::wstring>{L"Alpha", L"Beta"}));
+    EXPECT_TRUE(m.MainList()->dateFlag);
+    for (unsigned i = 0; i < 2; ++i) {
+        const MyListBoxCell* row = m.MainList()->GetRow(i);
+        r6600::FILETIME expected = 0;
+        utils::get_file_local_time((Module() / row->label).wstring(), expected);
+        EXPECT_EQ(row->userData, expected) << row->label;
+    }
+    EXPECT_LT(m.MainList()->GetRow(0)->userData, m.MainList()->GetRow(1)->userData);
 }
 
 TEST_F(Project2Test, TypedNamesAreTrimmedAndAnInvalidOneFailsBeforeAnyHook) {

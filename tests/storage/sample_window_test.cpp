@@ -1,5 +1,7 @@
 #include "storage/sample_window.h"
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,6 +113,33 @@ TEST(SampleWindow, FollowCursorScrollsToTheCursor) {
     EXPECT_EQ(w.first, 0);  // 5 - 9, clamped
     EXPECT_EQ(w.last, 19);
     EXPECT_EQ(w.cursor, 5);
+}
+
+TEST(SampleWindow, CentreCursorMovesAnOutsideCursorToTheMiddle) {
+    struct Case {
+        int32_t first, last, cursor, expected;
+    };
+    const Case cases[] = {
+        {10, 20, 15, 15},  // inside: stays
+        {10, 20, 10, 10},  // on either end: stays
+        {10, 20, 20, 20},
+        {10, 20, 9, 15},                           // before the window
+        {10, 20, 21, 15},                          // after it
+        {10, 19, 0, 14},                           // 10 + 9 / 2, truncated
+        {-7, -2, 0, -5},                           // -7 + 5 / 2
+        {5, 5, 6, 5},                              // a single visible index
+        {INT32_MIN + 1, INT32_MAX, INT32_MIN, 0},  // wider than an int32 difference
+    };
+    for (const Case& c : cases) {
+        SampleWindow w = window(0, 0, 99);
+        w.first = c.first;
+        w.last = c.last;
+        w.cursor = c.cursor;
+        w.CentreCursor();
+        EXPECT_EQ(w.cursor, c.expected) << c.first << ".." << c.last << " cursor " << c.cursor;
+        EXPECT_EQ(w.first, c.first);
+        EXPECT_EQ(w.last, c.last);
+    }
 }
 
 TEST(SampleWindow, SyncFromConvertsToOwnIndices) {

@@ -174,6 +174,8 @@ TEST_F(GraphTitles, HarmonicAndFixedFrequency) {
     DataCellTypeParam shift = cell_of(DataTypePhaseShift);
     *shift.GetFixedFrequencyPtr() = 12.5;
     EXPECT_EQ(graph_title_text(shift, true, false), L"phase shift ch:1;2 f:12.5Hz");
+    *shift.GetSamplingModePtr() = SamplingFast;
+    EXPECT_EQ(graph_title_text(shift, true, false), L"phase shift ch:1;2 f:12.5Hz fast");
 }
 
 TEST_F(GraphTitles, OctaveOrdersAndDirection) {

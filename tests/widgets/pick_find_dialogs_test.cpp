@@ -67,6 +67,21 @@ TEST_F(PickFindTest, EnterAndDoubleTapAcceptAlikeAndEscKeepsTheSelection) {
     }
 }
 
+TEST(SelectList, ATimedRowShowsItsTextAndCarriesItsTime) {
+    widgets::MySelectDlg list;
+    list.AddTimedRow(L"Pump 2", r6600::FILETIME{133500000000000000});
+    list.AddTimedRow(L"Fan", 0);
+    ASSERT_EQ(list.Count(), 2u);
+    const MyListBoxCell* row = list.GetRow(0);
+    EXPECT_EQ(row->label, L"Pump 2");
+    EXPECT_TRUE(row->value.empty());
+    EXPECT_TRUE(row->enabled);
+    EXPECT_EQ(row->userData, 133500000000000000u);
+    EXPECT_EQ(list.GetRow(1)->userData, 0u);
+    // The owning screen shows the selected row's user data.
+    EXPECT_TRUE(list.showUserData);
+}
+
 TEST_F(PickFindTest, ShortListShrinksToItsContentCentredInTheFreeArea) {
     UseSoftKeys();
     values_ = {1, 2};
