@@ -387,4 +387,42 @@ TEST_F(Trend, ComplexPlaneWithoutReadoutStillDrawsItsMarkers) {
     }
 }
 
+// A partner graph with a complete reading adds the vector sum of the two current values as
+// a line in the legend colour; without one, or while the partner's reading is incomplete,
+// the value view draws no such line.
+TEST_F(Trend, APartnerWithACompleteReadingAddsTheVectorSumLine) {
+    ValueBuffer a(1);
+    a.value = 3.0;
+    a.SetComplete(true);
+    ValueBuffer b(1, 2);
+    b.value = 4.0;
+    b.SetComplete(true);
+    auto ga = Show<CGraphStaticWideband>(a);
+    auto gb = Show<CGraphStaticWideband>(b);
+    // Pixels near the legend colour (the text is anti-aliased): only that line has it.
+    const auto legend_ink = [&] {
+        ga->Refresh();
+        const gfx::Image* image = ga->MemDC().Target();
+        int n = 0;
+        for (int y = 0; y < image->Height(); ++y)
+            for (int x = 0; x < image->Width(); ++x) {
+                const gfx::Colour c = image->GetPixel(x, y);
+                n += c.r > 120 && c.b > 120 && c.g < 60;
+            }
+        return n;
+    };
+    const int alone = legend_ink();
+    EXPECT_EQ(alone, 0);
+    ga->SetPartner(gb.get());
+    EXPECT_EQ(ga->Partner(), gb.get());
+    const int withSum = legend_ink();
+    EXPECT_GT(withSum, 20);
+    b.SetComplete(false);
+    EXPECT_EQ(legend_ink(), alone);
+    b.SetComplete(true);
+    ga->ClearLinks();
+    EXPECT_EQ(ga->Partner(), nullptr);
+    EXPECT_EQ(legend_ink(), alone);
+}
+
 }  // namespace
