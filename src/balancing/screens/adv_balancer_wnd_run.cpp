@@ -327,6 +327,9 @@ void AdvBalancerWnd::OnChannelChanged(int32_t p) {
     project_->SetPointChannel(p, channelEntries_[size_t(p)]->Value());
     project_->FindPointGroup(p, groupFirst_, groupEnd_);
     RefreshPoints();
+    // The module does not save when the project closes: the choice is kept at once, like
+    // every other change of the job.
+    Save();
 }
 
 void AdvBalancerWnd::OnTrialWeightEntered() {

@@ -188,6 +188,26 @@ TEST_F(AdvBalancerTest, GroupMarkFollowsTheChannelsOfThePoints) {
     }
 }
 
+// The module never saves on close, so a chosen channel must reach the job file at once:
+// closing and reopening the project shows the channel the user picked.
+TEST_F(AdvBalancerTest, AChosenChannelIsKeptAfterTheProjectIsClosed) {
+    instrument().InitCnt(1, 1);
+    r6600::AdvBalancerProject job(Settings(1, 2, {0, 1}));
+    Fill(job, 0, {1, 2}, {0, 0});  // keeps the settings dialog from opening
+    SaveJob(L"Job", job);
+    AdvBalancerWnd* w = OpenJob(L"Job");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->ChannelEntries().size(), 2u);
+    w->ChannelEntries()[1]->SetValue(-1);
+    w->OnChannelChanged(1);
+    EXPECT_EQ(w->Project().GetPointChannel(1), -1);
+    module_->CloseProject();
+    EXPECT_EQ(LoadJob(L"Job").GetPointChannel(1), -1);
+    w = OpenJob(L"Job");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->ChannelEntries()[1]->Text(), L"off");
+}
+
 TEST_F(AdvBalancerResultTest, NextAndPreviousAroundTheLastTrialRun) {
     AdvBalancerWnd* w = OpenJobWithResult(1, 1);
     ASSERT_NE(w, nullptr);
