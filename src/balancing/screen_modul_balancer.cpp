@@ -13,6 +13,7 @@
 #include "balancing/balancing_vector_diagram.h"
 #include "balancing/correction_result_panel.h"
 #include "core/app_constants.h"
+#include "core/data_tree_names.h"
 #include "core/filesystem.h"
 #include "core/log_sink.h"
 #include "core/paths.h"
@@ -70,10 +71,13 @@ void ScreenModulBalancer::OnInit() {
         utils::log_line(L"importing from flash...");
         // The disc's copies of projects that are missing here or older here.
         const std::wstring disc = DiscPath(kDirName);
+        // A plain listing: the disc's folders and leftovers are the operator's, so nothing
+        // there is deleted; only its project files are taken.
         std::vector<r6600::FindData> files;
-        if (!disc.empty() && r6600::list_files_clean(files, disc) == r6600::NoError) {
+        if (!disc.empty() && r6600::list_dir(files, disc, L"*") == r6600::NoError) {
             for (const r6600::FindData& f : files) {
-                if (f.IsDirectory() || !r6600::is_single_name_component(f.name))
+                if (f.IsDirectory() || !r6600::is_single_name_component(f.name) ||
+                    f.name.ends_with(r6600::kErrSuffix))
                     continue;
                 // A project held here in another letter case is the same one on the disc's
                 // side: it is replaced under its own spelling, not doubled.

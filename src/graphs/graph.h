@@ -121,6 +121,11 @@ class CGraph : public widgets::CWndDoubleBuffer {
     // Sets the temporary header message and (re)starts the 2000 ms timer.
     void SetHeaderMessage(const std::wstring& text);
     void ClearHeaderMessage() { headerMessage.clear(); }
+    // The note the empty state shows after "No Data" and " - " (none when empty); set by
+    // the screen that owns the graph and kept until it sets another.
+    void SetNoDataNote(const std::wstring& text) { noDataNote = text; }
+    // Whether the header title ends with the time label of the record.
+    void SetTimeLabelShown(bool shown) { showTimeLabel = shown; }
 
     // --- Time-window helpers of the trend graphs (FILETIME, 100 ns) ---
     static void ClampTimeWindow(r6600::FILETIME& from, r6600::FILETIME& to, uint64_t length);
@@ -380,6 +385,8 @@ class CGraph : public widgets::CWndDoubleBuffer {
     bool HasNoReading() const { return noReading; }
     GraphTimeText& TimeLabel() { return timeLabel; }
     const std::wstring& HeaderMessage() const { return headerMessage; }
+    const std::wstring& NoDataNote() const { return noDataNote; }
+    bool TimeLabelShown() const { return showTimeLabel; }
     const std::wstring& StatusMessage() const { return statusMessage; }
     const std::wstring& PositionText() const { return positionText; }
     const std::wstring& AveragesText() const { return averagesText; }

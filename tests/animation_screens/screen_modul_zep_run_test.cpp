@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include <json/json.h>
@@ -18,12 +19,15 @@
 #include "animation/zep_dialog.h"
 #include "core/json_file.h"
 #include "core/unit.h"
+#include "graphs/graph.h"
+#include "graphs/graph_page.h"
 #include "dialogs/dialogs_fixture.h"
 #include "platform/ui/virtual_keys.h"
 #include "shell/meas_status_manager.h"
 #include "shell/screen_modul.h"
 #include "storage/data_buffer.h"
 #include "support/test_support.h"
+#include "texts/interface_error_texts.h"
 #include "texts/value_formats.h"
 #include "widgets/dialog_support.h"
 #include "widgets/msg_dlg.h"
@@ -393,6 +397,63 @@ TEST_F(ZepRun, ATypeChangeWithoutDataIsTakenWithoutTheQuestion) {
     harness_.RunUntilIdle();
     EXPECT_TRUE(boxes_.empty());
     EXPECT_NE(s.GetProject().Definition().type, r6600::DataTypeAps);
+}
+
+}  // namespace
+
+namespace {
+
+// A stored record that cannot be read is told in the graph's empty state ("No Data - " and
+// the error text), with no box, until the next direction is prepared; the reference
+// direction of a frequency-response project shows no record caption.
+TEST_F(ZepRun, AnUnreadableRecordIsToldInTheGraphAndTheReferenceHasNoRecordCaption) {
+    MakeProject("A", r6600::DataTypeAps);
+    TestZep& s = Open(L"A");
+    s.OnOtherKey(ui::VK_RIGHT);
+    ASSERT_EQ(s.View()->SelectedDir(), 2);
+    ASSERT_TRUE(s.OnEnterKey());
+    DeliverResult(s);
+    ASSERT_TRUE(s.OnF2Key());
+    ASSERT_TRUE(s.GetProject().HasRecord(2));
+    CGraph* graph = s.GraphPage()->GetSelectedGraph();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_TRUE(graph->TimeLabelShown());
+
+    // The data file's bytes are overwritten behind the store's back (its size kept).
+    const std::wstring wide = s.GetProject().DataFilePath();
+    const fs::path data(std::string(wide.begin(), wide.end()));
+    const auto size = fs::file_size(data);
+    {
+        std::fstream out(data, std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(out.good());
+        const std::string zeros(size, '\0');
+        out.write(zeros.data(), std::streamsize(zeros.size()));
+    }
+    s.OnOtherKey(ui::VK_LEFT);
+    NoteBox();
+    s.OnOtherKey(ui::VK_RIGHT);
+    harness_.RunUntilIdle();
+    ASSERT_EQ(s.View()->SelectedDir(), 2);
+    EXPECT_TRUE(boxes_.empty());
+    graph = s.GraphPage()->GetSelectedGraph();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->NoDataNote(), fs_error_text(r6600::CompatibilityError));
+    EXPECT_TRUE(graph->HeaderMessage().empty());
+    s.OnOtherKey(ui::VK_LEFT);  // a direction without a record clears the note
+    EXPECT_TRUE(graph->NoDataNote().empty());
+    s.Deactivate(false);
+    screen_.reset();
+
+    MakeProject("F", r6600::DataTypeFresp);
+    TestZep& f = Open(L"F");
+    const int32_t reference = f.GetProject().Info().referenceDirection;
+    ASSERT_EQ(f.View()->SelectedDir(), reference);
+    graph = f.GraphPage()->GetSelectedGraph();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_FALSE(graph->TimeLabelShown());
+    f.OnOtherKey(ui::VK_RIGHT);
+    ASSERT_NE(f.View()->SelectedDir(), reference);
+    EXPECT_TRUE(graph->TimeLabelShown());
 }
 
 }  // namespace

@@ -193,6 +193,19 @@ TEST_F(BalancerScreenTest, TheListIsSortedWithoutRegardToCase) {
     EXPECT_EQ(ListRows(), (std::vector<std::wstring>{L"Alpha", L"balancer01", L"Zeta"}));
 }
 
+TEST_F(BalancerScreenTest, OpeningImportsTheDiscsProjectsAndLeavesItsFoldersAlone) {
+    MakeJob(L"FromDisc", true);
+    fs::rename(Jobs() / "FromDisc", Disc() / "KT7balancer/FromDisc");
+    // Whatever else the operator keeps in the disc's folder is not the module's to remove.
+    fs::create_directories(Disc() / "KT7balancer/Old jobs");
+    test::write_bytes(Disc() / "KT7balancer/Old jobs/notes.txt", "kept");
+    OpenBalancer();
+    EXPECT_TRUE(fs::exists(Jobs() / "FromDisc"));
+    EXPECT_EQ(ListRows(), (std::vector<std::wstring>{L"FromDisc"}));
+    EXPECT_EQ(test::read_bytes(Disc() / "KT7balancer/Old jobs/notes.txt"), "kept");
+    EXPECT_TRUE(fs::exists(Disc() / "KT7balancer/FromDisc"));
+}
+
 TEST_F(BalancerScreenTest, AnEmptyListOffersOnlyNew) {
     OpenBalancer();
     EXPECT_TRUE(balancer_->IsProjectListShown());

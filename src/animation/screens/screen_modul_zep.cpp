@@ -300,8 +300,10 @@ void ScreenModulZEP::PrepareLiveRecord() {
         buffer->GetDataCell().Assign(r6600::DataCell(project_.MeasurementItem().body.cell));
     }
     if (graphPage_) {
-        if (CGraph* graph = graphPage_->GetSelectedGraph())
+        if (CGraph* graph = graphPage_->GetSelectedGraph()) {
+            graph->SetNoDataNote(L"");
             graph->SetTitleOverride(fmt::sprintf(L"%d ", view_ ? view_->SelectedDir() : 0));
+        }
         graphPage_->RefreshAll(false);
     }
 }
@@ -315,6 +317,11 @@ void ScreenModulZEP::ShowDirection(int32_t direction) {
     liveRecordPrepared_ = 0;
     if (!binder_)
         return;
+    // The reference of a frequency response is no measured record: its caption names none.
+    if (graphPage_)
+        if (CGraph* graph = graphPage_->GetSelectedGraph())
+            graph->SetTimeLabelShown(!(project_.Definition().type == r6600::DataTypeFresp &&
+                                       direction == project_.Info().referenceDirection));
     try {
         if (project_.HasRecord(direction)) {
             r6600::DataBuffer* buffer = binder_->Buffer();
@@ -323,10 +330,11 @@ void ScreenModulZEP::ShowDirection(int32_t direction) {
             buffer->MarkRecordFinal();
         }
     } catch (const zep::Exception& e) {
-        // A stored record that cannot be read shows its error in the graph, not in a box.
+        // A stored record that cannot be read shows its error in the graph's empty state,
+        // not in a box, until the next direction is prepared.
         if (graphPage_)
             if (CGraph* graph = graphPage_->GetSelectedGraph())
-                graph->SetHeaderMessage(code_text(e.code));
+                graph->SetNoDataNote(code_text(e.code));
     } catch (...) {
         ShowError();
     }
