@@ -10,6 +10,7 @@
 #include "dialogs/modal_param_dlg.h"
 #include "graphs/graph_display.h"
 #include "graphs/graph_spectrum.h"
+#include "graphs/layer_wnd_rec_preview_all.h"
 #include "modules/screen_modul_bump.h"
 #include "modules/screen_modul_recorder.h"
 #include "platform/code_page.h"
@@ -145,6 +146,18 @@ std::vector<Key> strip_side() {
 }
 
 // The preview's zoom page (its "Zoom" key, gone from the page it leads to).
+// The recorder's preview shown with its overview computed: while the player's worker still
+// computes it, the preview refuses a change of its view, so a zoom key pressed then is lost.
+void wait_preview_idle(ProgramWalker& w) {
+    ASSERT_TRUE(w.WaitFor(
+        [](const ProgramView& v) {
+            auto* r = dynamic_cast<ScreenModulRecorder*>(ProgramWalker::TopScreen());
+            return r != nullptr && r->preview != nullptr && !r->preview->IsBusy() &&
+                   v.dialog.empty();
+        },
+        "the record's preview with its overview"));
+}
+
 void open_zoom_page(ProgramWalker& w) {
     ASSERT_TRUE(test::press_shown(w, L"Zoom"));
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.KeyOf(L"Zoom") == 0; },
@@ -329,12 +342,7 @@ std::vector<Walk> walks() {
          {{"preview",
            [](ProgramWalker& w) {
                ASSERT_TRUE(w.WaitForScreen("ScreenModulRecorder"));
-               ASSERT_TRUE(w.WaitFor(
-                   [](const ProgramView& v) {
-                       auto* r = dynamic_cast<ScreenModulRecorder*>(ProgramWalker::TopScreen());
-                       return r != nullptr && r->preview != nullptr && v.dialog.empty();
-                   },
-                   "the record's preview"));
+               ASSERT_NO_FATAL_FAILURE(wait_preview_idle(w));
                ASSERT_TRUE(w.Settle());
            }},
           // The zoom page, then F2 (the "Zoom X" pair's first half): the view zoomed in to
@@ -344,7 +352,11 @@ std::vector<Walk> walks() {
            {kSoft}},
           {"zoomed in",
            [](ProgramWalker& w) {
+               ASSERT_NO_FATAL_FAILURE(wait_preview_idle(w));
                ASSERT_TRUE(w.Key(ui::VK_F2));
+               // The preview loads the zoomed view after the key: zoomed in, LEFT goes off.
+               ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.KeyEnabled(ui::VK_LEFT); },
+                                     "the view zoomed in"));
                ASSERT_TRUE(w.Settle());
            },
            {kSoft}},
@@ -358,6 +370,7 @@ std::vector<Walk> walks() {
           // LEFT zooms in to the selection; TAB again: the arrows move the view.
           {"zoomed in mode",
            [](ProgramWalker& w) {
+               ASSERT_NO_FATAL_FAILURE(wait_preview_idle(w));
                ASSERT_TRUE(w.Key(ui::VK_LEFT));
                // The preview loads the zoomed view after the key: zoomed in, LEFT goes off.
                ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.KeyEnabled(ui::VK_LEFT); },
