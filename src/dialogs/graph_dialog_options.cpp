@@ -578,55 +578,61 @@ void CGraphDialog::StoreText(const std::wstring& text, int rowId) {
     DataCellTypeParam& p = working_.typeParam;
     const double freqFactor = FreqUnitFactor();
     const float frequency = to_float(parse_frequency(&text));
-    // The values the definition's own setters take by row id go through them: a setter
-    // writes nothing where the effective type has no such field.
+    auto store_float = [&text](float* field, double divisor) {
+        const std::optional<double> number = whole_number(text);
+        if (field && number)
+            *field = to_float(*number / divisor);
+    };
+    // The values the definition's own setters take by row id go through them (a setter
+    // writes nothing where the effective type has no such field); the others through the
+    // field's accessor.
     switch (rowId) {
         case kDuration: {
             const uint32_t seconds = parse_clock_seconds(text);
             p.SetWrapperDuration(&seconds);
-            return;
+            break;
         }
         case kFmin:
             p.SetLowerFrequency(&frequency);
-            return;
+            break;
         case kQvmxFmin:
             p.SetQvmxLowerBand(&frequency);
-            return;
+            break;
         case kDemodFmin:
             p.SetEnvelopeHighpass(&frequency);
-            return;
+            break;
         case kFmax:
             p.SetFrequencyRange(&frequency);
-            return;
+            break;
         case kDemodFmax:
             p.SetEnvelopeRange(&frequency);
-            return;
+            break;
         case kDemodRange:
             p.SetEnvelopeSpectrumRange(&frequency);
-            return;
+            break;
         case kCenterFreq:
             p.SetZoomCentre(&frequency);
-            return;
+            break;
         case kVelFmin:
             p.SetVelFmin(&frequency);
-            return;
+            break;
         case kAccFmin:
             p.SetAccFmin(&frequency);
-            return;
+            break;
         case kSamples: {
             const int32_t samples =
                 clamped_leading<int32_t>(text, double(INT32_MIN), double(INT32_MAX));
             p.SetSampleCount(&samples);
-            return;
+            break;
         }
         case kAverages: {
             const uint32_t count = clamped_leading<uint32_t>(text, 1.0, double(UINT32_MAX));
             p.SetAverages(&count);
-            return;
+            break;
         }
         case kIntegrationTime: {
             if (p.GetIntegrationTimePtr() == nullptr)
-                return;
+                break;
             if (leading_number(text) > kIntegrationTimeMax)
                 widgets::show_message(
                     texts::Messages().Error,
@@ -635,23 +641,13 @@ void CGraphDialog::StoreText(const std::wstring& text, int rowId) {
                                  format_int(kIntegrationTimeMax)));
             const int32_t time = clamped_leading<int32_t>(text, 1.0, kIntegrationTimeMax);
             p.SetIntegrationTime(&time);
-            return;
+            break;
         }
         case kFrequency: {
             const double fixed = parse_frequency(&text);
             p.SetFixedFrequency(&fixed);
-            return;
-        }
-        default:
             break;
-    }
-
-    auto store_float = [&text](float* field, double divisor) {
-        const std::optional<double> number = whole_number(text);
-        if (field && number)
-            *field = to_float(*number / divisor);
-    };
-    switch (rowId) {
+        }
         case kUnit:
             if (r6600::Unit* unit = p.GetUnitPtr())
                 unit->SetUser(text.c_str());

@@ -158,6 +158,16 @@ void wait_preview_idle(ProgramWalker& w) {
         "the record's preview with its overview"));
 }
 
+// A zoom-in key pressed once the preview can take it; the preview then loads the zoomed
+// view, which shows as LEFT going off (the selection fills the view).
+void zoom_in_by(ProgramWalker& w, uint32_t key) {
+    ASSERT_NO_FATAL_FAILURE(wait_preview_idle(w));
+    ASSERT_TRUE(w.Key(key));
+    ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.KeyEnabled(ui::VK_LEFT); },
+                          "the view zoomed in"));
+    ASSERT_TRUE(w.Settle());
+}
+
 void open_zoom_page(ProgramWalker& w) {
     ASSERT_TRUE(test::press_shown(w, L"Zoom"));
     ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return v.KeyOf(L"Zoom") == 0; },
@@ -350,16 +360,7 @@ std::vector<Walk> walks() {
           {"preview zoom",
            open_zoom_page,
            {kSoft}},
-          {"zoomed in",
-           [](ProgramWalker& w) {
-               ASSERT_NO_FATAL_FAILURE(wait_preview_idle(w));
-               ASSERT_TRUE(w.Key(ui::VK_F2));
-               // The preview loads the zoomed view after the key: zoomed in, LEFT goes off.
-               ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.KeyEnabled(ui::VK_LEFT); },
-                                     "the view zoomed in"));
-               ASSERT_TRUE(w.Settle());
-           },
-           {kSoft}},
+          {"zoomed in", [](ProgramWalker& w) { zoom_in_by(w, ui::VK_F2); }, {kSoft}},
           // The classic layout's TAB: the arrows zoom.
           {"zoom mode",
            [](ProgramWalker& w) {
@@ -368,16 +369,7 @@ std::vector<Walk> walks() {
            },
            {kSide}},
           // LEFT zooms in to the selection; TAB again: the arrows move the view.
-          {"zoomed in mode",
-           [](ProgramWalker& w) {
-               ASSERT_NO_FATAL_FAILURE(wait_preview_idle(w));
-               ASSERT_TRUE(w.Key(ui::VK_LEFT));
-               // The preview loads the zoomed view after the key: zoomed in, LEFT goes off.
-               ASSERT_TRUE(w.WaitFor([](const ProgramView& v) { return !v.KeyEnabled(ui::VK_LEFT); },
-                                     "the view zoomed in"));
-               ASSERT_TRUE(w.Settle());
-           },
-           {kSide}},
+          {"zoomed in mode", [](ProgramWalker& w) { zoom_in_by(w, ui::VK_LEFT); }, {kSide}},
           {"move mode",
            [](ProgramWalker& w) {
                ASSERT_TRUE(test::press_shown(w, L"Arrow\nMode"));

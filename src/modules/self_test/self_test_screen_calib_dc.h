@@ -8,8 +8,8 @@
 // The block is read at the start of each Offs step (with the offer to write defaults when
 // the block holds any) and before a Cals step when the page holds no block the board has
 // taken (none read yet, or the last offer declined or not written); it stays in the page
-// between runs and takes new constants only once the board has them. A run whose four inputs are not all complete writes and asks
-// nothing and leaves the block as it was; a value that is not a number (and in Cals a value
+// between runs and takes new constants only once the board has them. A run whose four
+// inputs are not all complete writes and asks nothing and leaves the block as it was; a value that is not a number (and in Cals a value
 // of 0) marks its line "WARNING" and nothing is asked.
 //
 // UI thread only.
